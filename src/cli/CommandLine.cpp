@@ -1,0 +1,38 @@
+#include "CommandLine.h"
+
+#include <ostream>
+
+#include "EvalCommand.h"
+
+namespace tessaly::cli {
+namespace {
+
+void PrintUsage(std::ostream& stream) {
+  stream << "Usage: tessaly-cli COMMAND [OPTIONS]\n"
+            "\n"
+            "Commands:\n"
+         << "  " << kEvalUsage << "\n"
+         << "  help\n"
+            "      Show this text.\n";
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  if (arguments.empty()) {
+    PrintUsage(err);
+    return kExitUsage;
+  }
+  const std::string& command = arguments.front();
+  const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+  if (command == "eval") return RunEval(rest, out, err);
+  if (command == "help" || command == "--help" || command == "-h") {
+    PrintUsage(out);
+    return kExitOk;
+  }
+  err << "tessaly-cli: unknown command \"" << command << "\"\n";
+  PrintUsage(err);
+  return kExitUsage;
+}
+
+}  // namespace tessaly::cli

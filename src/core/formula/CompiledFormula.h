@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formula/ExtendedArithmetic.h"
+#include "formula/FormulaFunctions.h"
+#include "formula/VariableResolver.h"
+
+namespace tessaly::formula {
+
+// A formula text read once and kept as a small stack program, so that the
+// value can be recomputed at every read without parsing again.
+//
+// Evaluate gives exactly what TRxMathParser::Evaluate gives for the same text
+// and resolver answers: the same extended-precision operations in the same
+// order, and the same fault at the same point. A text with a syntax fault
+// still compiles: its program computes everything the evaluator would have
+// computed before reaching the fault (so an unknown name or a division by
+// zero earlier in the text wins), then raises the fault.
+class CompiledFormula {
+ public:
+  CompiledFormula();  // the program of an empty text (a syntax error)
+  static CompiledFormula Compile(std::string_view text);
+
+  // Runs the program. Throws ERxParserError or EArithmeticError. The resolver
+  // is asked for each name in reading order, with the name's slot.
+  long double Evaluate(VariableResolver* resolver) const;
+
+  const std::string& Text() const { return text_; }
+  // The distinct non-constant names of the text, indexed by slot.
+  const std::vector<std::string>& VariableNames() const { return names_; }
+  // Whether evaluation ends in a syntax fault whatever the resolver says.
+  bool HasSyntaxFault() const { return !faultMessage_.empty(); }
+
+  enum class Op : std::uint8_t {
+    Constant,          // push value
+    Variable,          // push the resolver's value of names_[slot]
+    Binary,            // pop right, pop left, push left op right
+    BinaryConstant,    // replace top by top op value
+    BinaryVariable,    // replace top by top op names_[slot]
+    Call,              // replace top by function(top)
+    MinMax,            // replace the top `count` values by their MIN or MAX
+  };
+
+  struct Instruction {
+    long double value = 0;
+    Op op = Op::Constant;
+    BinaryOp binary = BinaryOp::Add;
+    Function function = Function::Abs;
+    std::int32_t slot = 0;      // Variable, BinaryVariable; count for MinMax
+    std::int32_t position = 0;  // 1-based place of a name, for its fault
+  };
+
+ private:
+  friend class FormulaCompiler;
+
+  long double Run(VariableResolver* resolver, long double* stack) const;
+  long double Load(VariableResolver* resolver, const Instruction& instruction) const;
+  [[noreturn]] void RaiseFault() const;
+
+  std::string text_;
+  std::vector<Instruction> code_;
+  std::vector<std::string> names_;
+  std::size_t stackSize_ = 0;
+  std::string faultMessage_;
+  int faultPosition_ = 0;
+};
+
+}  // namespace tessaly::formula

@@ -1,0 +1,35 @@
+#pragma once
+
+// First stage of the net file reader: the text of a file becomes a list of
+// one-line tokens, each starting with its three-character kind. The second
+// stage (TvelXMLTree) builds the element tree from them.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessaly::xml {
+
+// Token kinds; every token is one of these followed by its text.
+inline constexpr std::string_view kTextToken = "TX:";       // character data, trimmed, one line
+inline constexpr std::string_view kCDataToken = "CD:";      // CDATA content, line breaks encoded
+inline constexpr std::string_view kOpenTagToken = "OT:";    // inside of an opening tag
+inline constexpr std::string_view kCloseTagToken = "CT:";   // inside of a closing tag, without "/"
+inline constexpr std::string_view kEmptyTagToken = "ET:";   // inside of an empty-element tag, "/" kept
+inline constexpr std::size_t kTokenKindLength = 3;
+
+// Splits the text into tokens in document order. Never fails: whatever cannot
+// be read as markup is either text or dropped (see the source for which).
+std::vector<std::string> Tokenize(std::string_view text);
+
+// Removes leading and trailing characters up to and including the blank
+// (control characters count as white space, as they do everywhere in the dialect).
+std::string_view Trim(std::string_view text);
+
+// Within a CDATA token a CR LF pair is held as "\n " and a tab as "\t "
+// (backslash, letter, blank), so that the token stays on one line. These two
+// convert between the raw section content and that held form.
+std::string EncodeCDataLineBreaks(std::string_view raw);
+std::string DecodeCDataLineBreaks(std::string_view encoded);
+
+}  // namespace tessaly::xml

@@ -1,0 +1,15 @@
+# Fails when any file under CORE_DIR includes a Qt header: the core library is
+# plain C++ so that the CLI and the tests never need a GUI.
+file(GLOB_RECURSE sources "${CORE_DIR}/*.h" "${CORE_DIR}/*.cpp")
+set(offenders "")
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]*|Qt[A-Za-z]*/)")
+  if(includes)
+    list(APPEND offenders "${source}: ${includes}")
+  endif()
+endforeach()
+if(offenders)
+  list(JOIN offenders "\n" report)
+  message(FATAL_ERROR "Qt headers included in core:\n${report}")
+endif()
+message(STATUS "core is free of Qt headers (${CMAKE_CURRENT_LIST_FILE})")
