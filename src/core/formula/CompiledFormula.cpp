@@ -18,62 +18,59 @@ class FormulaCompiler {
 
   void Constant(long double value) {
     Instruction instruction;
-    instruction.op = Op::Constant;
+    instruction.kind = Kind::Constant;
     instruction.value = value;
     Push(instruction, +1);
   }
 
   void Variable(std::string_view name, int position) {
     Instruction instruction;
-    instruction.op = Op::Variable;
+    instruction.kind = Kind::Variable;
     instruction.slot = SlotOf(name);
     instruction.position = position;
     Push(instruction, +1);
   }
 
   void Binary(BinaryOp op) {
-    auto& code = program_.code_;
-    // The right operand is the last instruction when it was a lone operand
-    // and the left operand's value is already on the stack below it.
-    if (code.size() >= 2 && operandStart_ == code.size() - 1) {
-      Instruction& right = code.back();
-      if (right.op == Op::Constant || right.op == Op::Variable) {
-        right.op = right.op == Op::Constant ? Op::BinaryConstant : Op::BinaryVariable;
-        right.binary = op;
-        --depth_;
-        operandStart_ = kNoOperand;
-        return;
-      }
+    // When the right operand was a lone constant or name, the operation takes
+    // it directly instead of from the stack.
+    if (lastIsLoneOperand_) {
+      Instruction& right = program_.code_.back();
+      right.right = right.kind == Kind::Constant ? Operand::Constant : Operand::Variable;
+      right.kind = Kind::Binary;
+      right.binary = op;
+      --depth_;
+      lastIsLoneOperand_ = false;
+      return;
     }
     Instruction instruction;
-    instruction.op = Op::Binary;
+    instruction.kind = Kind::Binary;
     instruction.binary = op;
     Push(instruction, -1);
   }
 
   void Call(Function function) {
     Instruction instruction;
-    instruction.op = Op::Call;
+    instruction.kind = Kind::Call;
     instruction.function = function;
     Push(instruction, 0);
   }
 
   void MinMax(Function function, int count) {
     Instruction instruction;
-    instruction.op = Op::MinMax;
+    instruction.kind = Kind::MinMax;
     instruction.function = function;
     instruction.slot = count;
     Push(instruction, 1 - count);
   }
 
  private:
-  using Op = CompiledFormula::Op;
   using Instruction = CompiledFormula::Instruction;
-  static constexpr std::size_t kNoOperand = static_cast<std::size_t>(-1);
+  using Kind = Instruction::Kind;
+  using Operand = CompiledFormula::Operand;
 
   void Push(const Instruction& instruction, int stackEffect) {
-    const bool loneOperand = instruction.op == Op::Constant || instruction.op == Op::Variable;
-    operandStart_ = loneOperand ? program_.code_.size() : kNoOperand;
+    lastIsLoneOperand_ = instruction.kind == Kind::Constant || instruction.kind == Kind::Variable;
     program_.code_.push_back(instruction);
     depth_ += stackEffect;
     program_.stackSize_ = std::max(program_.stackSize_, static_cast<std::size_t>(std::max(depth_, 0)));
@@ -89,7 +86,10 @@ class FormulaCompiler {
 
   CompiledFormula& program_;
   int depth_ = 0;
-  std::size_t operandStart_ = kNoOperand;
+  // Whether the last instruction pushed a constant or a name on its own. An
+  // operand whose last instruction is such a push is that push alone, since
+  // anything composite ends with the operation that combines it.
+  bool lastIsLoneOperand_ = false;
 };
 
 CompiledFormula::CompiledFormula() : faultMessage_(messages::kSyntaxError), faultPosition_(1) {}
@@ -123,47 +123,107 @@ long double CompiledFormula::Load(VariableResolver* resolver, const Instruction&
   return value;
 }
 
+// Binary operations are dispatched on the operator and on where the right
+// operand comes from in one switch: this is the innermost loop of every
+// simulation step and every analysis, and one indirect jump per
+// instruction is what keeps it cheap.
+// Binary operations are dispatched on the operator and on where the right
+// operand comes from in one switch: this is the innermost loop of every
+// simulation step and every analysis, and one indirect jump per
+// instruction is what keeps it cheap. The top of the stack lives in `top`
+// (a register), the values under it in `below`.
+#define TESSALY_BINARY_CASES(OP)                                        \
+  case Dispatch(BinaryOp::OP, Operand::Stack):                          \
+    top = ApplyBinary(BinaryOp::OP, *--below, top);                     \
+    break;                                                              \
+  case Dispatch(BinaryOp::OP, Operand::Constant):                       \
+    top = ApplyBinary(BinaryOp::OP, top, instruction.value);            \
+    break;                                                              \
+  case Dispatch(BinaryOp::OP, Operand::Variable):                       \
+    top = ApplyBinary(BinaryOp::OP, top, Load(resolver, instruction));  \
+    break;
+
+namespace {
+
+using Instruction = CompiledFormula::Instruction;
+using Kind = Instruction::Kind;
+using Operand = CompiledFormula::Operand;
+
+constexpr int kBinaryOps = static_cast<int>(BinaryOp::Power) + 1;
+constexpr int kOperands = 3;
+
+// One number per (instruction kind, operator, operand source).
+constexpr int Dispatch(BinaryOp op, Operand right) {
+  return static_cast<int>(op) * kOperands + static_cast<int>(right);
+}
+constexpr int Dispatch(Kind kind) { return kBinaryOps * kOperands + static_cast<int>(kind); }
+
+int DispatchOf(const Instruction& instruction) {
+  return instruction.kind == Kind::Binary ? Dispatch(instruction.binary, instruction.right)
+                                          : Dispatch(instruction.kind);
+}
+
+}  // namespace
+
 long double CompiledFormula::Run(VariableResolver* resolver, long double* stack) const {
-  long double* top = stack - 1;
+  long double top = 0;
+  long double* below = stack;
   for (const Instruction& instruction : code_) {
-    switch (instruction.op) {
-      case Op::Constant:
-        *++top = instruction.value;
+    switch (DispatchOf(instruction)) {
+      case Dispatch(Kind::Constant):
+        *below++ = top;
+        top = instruction.value;
         break;
-      case Op::Variable:
-        *++top = Load(resolver, instruction);
+      case Dispatch(Kind::Variable):
+        *below++ = top;
+        top = Load(resolver, instruction);
         break;
-      case Op::Binary:
-        --top;
-        *top = ApplyBinary(instruction.binary, top[0], top[1]);
+      case Dispatch(Kind::Call):
+        top = ApplyFunction(instruction.function, top);
         break;
-      case Op::BinaryConstant:
-        *top = ApplyBinary(instruction.binary, *top, instruction.value);
+      case Dispatch(Kind::MinMax): {
+        *below = top;
+        below -= instruction.slot - 1;
+        top = ApplyMinMax(instruction.function, below, static_cast<std::size_t>(instruction.slot));
         break;
-      case Op::BinaryVariable:
-        *top = ApplyBinary(instruction.binary, *top, Load(resolver, instruction));
-        break;
-      case Op::Call:
-        *top = ApplyFunction(instruction.function, *top);
-        break;
-      case Op::MinMax:
-        top -= instruction.slot - 1;
-        *top = ApplyMinMax(instruction.function, top, static_cast<std::size_t>(instruction.slot));
+      }
+      TESSALY_BINARY_CASES(Or)
+      TESSALY_BINARY_CASES(And)
+      TESSALY_BINARY_CASES(Equal)
+      TESSALY_BINARY_CASES(NotEqual)
+      TESSALY_BINARY_CASES(Greater)
+      TESSALY_BINARY_CASES(GreaterEqual)
+      TESSALY_BINARY_CASES(Less)
+      TESSALY_BINARY_CASES(LessEqual)
+      TESSALY_BINARY_CASES(Add)
+      TESSALY_BINARY_CASES(Subtract)
+      TESSALY_BINARY_CASES(Multiply)
+      TESSALY_BINARY_CASES(Divide)
+      TESSALY_BINARY_CASES(Power)
+      default:
         break;
     }
   }
   if (!faultMessage_.empty()) RaiseFault();
-  return *top;
+  return top;
 }
 
+#undef TESSALY_BINARY_CASES
+
 long double CompiledFormula::Evaluate(VariableResolver* resolver) const {
-  CheckReferenceDepth();
+  // The commonest parameter texts are a lone name ("RefV") or number.
+  if (code_.size() == 1 && faultMessage_.empty()) {
+    const Instruction& only = code_.front();
+    if (only.kind == Instruction::Kind::Variable) return Load(resolver, only);
+    if (only.kind == Instruction::Kind::Constant) return only.value;
+  }
+  // One slot more than the deepest stack: the first push saves the empty top.
   constexpr std::size_t kInlineStack = 32;
-  if (stackSize_ <= kInlineStack) {
+  if (stackSize_ < kInlineStack) {
     long double stack[kInlineStack];
     return Run(resolver, stack);
   }
-  const auto stack = std::make_unique<long double[]>(stackSize_);
+  const auto stack = std::make_unique<long double[]>(stackSize_ + 1);
   return Run(resolver, stack.get());
 }
 

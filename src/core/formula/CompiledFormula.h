@@ -35,23 +35,18 @@ class CompiledFormula {
   // Whether evaluation ends in a syntax fault whatever the resolver says.
   bool HasSyntaxFault() const { return !faultMessage_.empty(); }
 
-  enum class Op : std::uint8_t {
-    Constant,          // push value
-    Variable,          // push the resolver's value of names_[slot]
-    Binary,            // pop right, pop left, push left op right
-    BinaryConstant,    // replace top by top op value
-    BinaryVariable,    // replace top by top op names_[slot]
-    Call,              // replace top by function(top)
-    MinMax,            // replace the top `count` values by their MIN or MAX
-  };
+  // How a binary operation gets its right operand.
+  enum class Operand : std::uint8_t { Stack, Constant, Variable };
 
   struct Instruction {
-    long double value = 0;
-    Op op = Op::Constant;
-    BinaryOp binary = BinaryOp::Add;
-    Function function = Function::Abs;
-    std::int32_t slot = 0;      // Variable, BinaryVariable; count for MinMax
-    std::int32_t position = 0;  // 1-based place of a name, for its fault
+    enum class Kind : std::uint8_t { Constant, Variable, Binary, Call, MinMax };
+    long double value = 0;             // Constant; a Binary's constant right operand
+    Kind kind = Kind::Constant;
+    BinaryOp binary = BinaryOp::Add;   // Binary
+    Operand right = Operand::Stack;    // Binary
+    Function function = Function::Abs; // Call, MinMax
+    std::int32_t slot = 0;             // Variable or a Binary's variable operand; MinMax: count
+    std::int32_t position = 0;         // 1-based place of a name, for its fault
   };
 
  private:

@@ -3,15 +3,12 @@
 #include "formula/ParserError.h"
 
 namespace tessaly::formula {
-namespace {
-thread_local int resolverCallsInProgress = 0;
-}  // namespace
 
-void CheckReferenceDepth() {
-  if (resolverCallsInProgress >= kMaxReferenceDepth) throw ERxParserError(messages::kReferencesTooDeep);
+thread_local int ResolverCallScope::resolverCallsInProgress = 0;
+
+void ResolverCallScope::Refuse() {
+  --resolverCallsInProgress;  // the destructor of a scope that threw never runs
+  throw ERxParserError(messages::kReferencesTooDeep);
 }
-
-ResolverCallScope::ResolverCallScope() { ++resolverCallsInProgress; }
-ResolverCallScope::~ResolverCallScope() { --resolverCallsInProgress; }
 
 }  // namespace tessaly::formula

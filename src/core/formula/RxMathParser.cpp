@@ -57,7 +57,6 @@ class EvaluatingSink {
 
 long double TRxMathParser::Evaluate(std::string_view text) {
   source_ = std::string(text);
-  CheckReferenceDepth();
   EvaluatingSink sink(resolver_);
   FormulaGrammar<EvaluatingSink> grammar(source_, sink);
   grammar.Read();

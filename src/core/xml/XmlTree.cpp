@@ -1,0 +1,500 @@
+#include "xml/XmlTree.h"
+
+#include "xml/XmlTokenizer.h"
+
+#include <cerrno>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <system_error>
+
+namespace tessaly::xml {
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// Attribute value conversions
+
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+std::string_view StripBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Splits off an optional sign and requires a digit (or, for reals, a decimal
+// point) next. This keeps out what std::from_chars would otherwise accept and
+// a net file never means: "inf", "nan", a second sign.
+bool SplitSign(std::string_view& number, bool allowPoint) {
+  const bool negative = !number.empty() && number.front() == '-';
+  if (!number.empty() && (number.front() == '-' || number.front() == '+')) {
+    number.remove_prefix(1);
+  }
+  if (number.empty() || !(IsDigit(number.front()) || (allowPoint && number.front() == '.'))) {
+    number = {};
+  }
+  return negative;
+}
+
+[[noreturn]] void ThrowNotA(const std::string& value, const char* what) {
+  throw XmlConversionError("'" + value + "' is not a valid " + what + " value");
+}
+
+}  // namespace
+
+TvelXMLAttribute::TvelXMLAttribute(std::string name, std::string value)
+    : name_(std::move(name)), value_(std::move(value)) {}
+
+double TvelXMLAttribute::AsFloat() const {
+  // Files written with a decimal comma are read as well. std::from_chars never
+  // looks at the locale, so neither the C locale nor a listing that formats
+  // with "," can change what a file means.
+  std::string text = value_;
+  for (char& c : text) {
+    if (c == ',') {
+      c = '.';
+    }
+  }
+  std::string_view number = StripBlanks(text);
+  const bool negative = SplitSign(number, true);
+  if (number.empty()) {
+    ThrowNotA(value_, "floating point");
+  }
+  double result = 0.0;
+  const char* end = number.data() + number.size();
+  const auto [stop, error] = std::from_chars(number.data(), end, result, std::chars_format::general);
+  if (error != std::errc{} || stop != end) {
+    ThrowNotA(value_, "floating point");
+  }
+  return negative ? -result : result;
+}
+
+int TvelXMLAttribute::AsInteger() const {
+  std::string_view number = StripBlanks(value_);
+  const bool negative = SplitSign(number, false);
+  if (number.empty()) {
+    ThrowNotA(value_, "integer");
+  }
+  long long magnitude = 0;
+  const char* end = number.data() + number.size();
+  const auto [stop, error] = std::from_chars(number.data(), end, magnitude, 10);
+  const long long result = negative ? -magnitude : magnitude;
+  if (error != std::errc{} || stop != end || result < std::numeric_limits<int>::min() ||
+      result > std::numeric_limits<int>::max()) {
+    ThrowNotA(value_, "integer");
+  }
+  return static_cast<int>(result);
+}
+
+bool TvelXMLAttribute::AsBoolean() const {
+  if (value_ == "1") {
+    return true;
+  }
+  constexpr std::string_view kTrue = "TRUE";
+  if (value_.size() != kTrue.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < kTrue.size(); ++i) {
+    const char c = value_[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != kTrue[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Elements
+
+namespace {
+
+// Visits the descendants of `start` in pre-order (an element before its own
+// children, children in document order) until `visit` returns true; returns
+// that element or null. A file can nest elements deeper than the call stack
+// would allow, so this walks with a stack of its own.
+template <typename Node, typename Visit>
+Node* WalkDescendants(Node& start, Visit visit) {
+  std::vector<Node*> pending;
+  const auto pushChildren = [&pending](Node& node) {
+    const auto& children = node.GetChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      pending.push_back(it->get());
+    }
+  };
+  pushChildren(start);
+  while (!pending.empty()) {
+    Node* node = pending.back();
+    pending.pop_back();
+    if (visit(*node)) {
+      return node;
+    }
+    pushChildren(*node);
+  }
+  return nullptr;
+}
+
+template <typename Node>
+Node* FindFirst(Node& start, std::string_view name) {
+  return WalkDescendants(start, [name](Node& node) { return node.Name() == name; });
+}
+
+template <typename Node>
+void FindAll(Node& start, std::string_view name, std::vector<Node*>& found) {
+  WalkDescendants(start, [name, &found](Node& node) {
+    if (node.Name() == name) {
+      found.push_back(&node);
+    }
+    return false;
+  });
+}
+
+template <typename Node>
+Node* FirstChild(Node& parent, std::string_view name) {
+  for (const auto& child : parent.GetChildren()) {
+    if (child->Name() == name) {
+      return child.get();
+    }
+  }
+  return nullptr;
+}
+
+// Reads `name="value"` pairs from `pos` on. The list ends at the first pair
+// without "=" or whose value does not open with a double quote right after the
+// "=" (blanks aside): searching on for a later quote would hand the value of
+// the next attribute to this one.
+void ReadTagAttributes(TvelXMLNode& element, std::string_view tag, std::size_t pos) {
+  while (pos < tag.size()) {
+    const std::size_t equals = tag.find('=', pos);
+    if (equals == std::string_view::npos) {
+      return;
+    }
+    const std::size_t open = tag.find_first_not_of(' ', equals + 1);
+    if (open == std::string_view::npos || tag[open] != '"') {
+      return;
+    }
+    const std::size_t close = tag.find('"', open + 1);
+    if (close == std::string_view::npos) {
+      return;
+    }
+    element.AddAttribute(std::string(Trim(tag.substr(pos, equals - pos))),
+                         std::string(tag.substr(open + 1, close - open - 1)));
+    pos = close + 1;
+  }
+}
+
+}  // namespace
+
+TvelXMLNode::TvelXMLNode(std::string name, std::string value, TvelXMLNode* parent)
+    : name_(std::move(name)), value_(std::move(value)), parent_(parent) {}
+
+TvelXMLNode::~TvelXMLNode() {
+  ClearChildren();
+}
+
+TvelXMLAttribute& TvelXMLNode::AddAttribute(std::string name, std::string value) {
+  attributes_.push_back(std::make_unique<TvelXMLAttribute>(std::move(name), std::move(value)));
+  return *attributes_.back();
+}
+
+TvelXMLNode& TvelXMLNode::AddChild(std::string name, std::string value) {
+  children_.push_back(std::make_unique<TvelXMLNode>(std::move(name), std::move(value), this));
+  return *children_.back();
+}
+
+TvelXMLNode& TvelXMLNode::AddChildFromTag(std::string_view tag) {
+  TvelXMLNode& child = AddChild(std::string(tag));
+  const std::size_t blank = tag.find(' ');
+  if (blank != std::string_view::npos) {
+    child.SetName(std::string(tag.substr(0, blank)));
+    ReadTagAttributes(child, tag, blank);
+  }
+  return child;
+}
+
+const TvelXMLAttribute* TvelXMLNode::GetAttribute(std::string_view name) const {
+  for (const auto& attribute : attributes_) {
+    if (attribute->Name() == name) {
+      return attribute.get();
+    }
+  }
+  return nullptr;
+}
+
+TvelXMLNode* TvelXMLNode::GetChild(std::string_view name) {
+  return FirstChild(*this, name);
+}
+
+const TvelXMLNode* TvelXMLNode::GetChild(std::string_view name) const {
+  return FirstChild(*this, name);
+}
+
+TvelXMLNode* TvelXMLNode::FindElement(std::string_view name) {
+  return FindFirst(*this, name);
+}
+
+const TvelXMLNode* TvelXMLNode::FindElement(std::string_view name) const {
+  return FindFirst(*this, name);
+}
+
+void TvelXMLNode::FindElements(std::string_view name, std::vector<TvelXMLNode*>& found) {
+  FindAll(*this, name, found);
+}
+
+void TvelXMLNode::FindElements(std::string_view name, std::vector<const TvelXMLNode*>& found) const {
+  FindAll(*this, name, found);
+}
+
+void TvelXMLNode::ClearAttributes() {
+  attributes_.clear();
+}
+
+void TvelXMLNode::ClearChildren() {
+  // Destroying a deeply nested chain element by element would recurse once per
+  // level; instead every descendant is first detached into one flat list, so
+  // each element dies without children of its own.
+  Children doomed = std::move(children_);
+  children_.clear();
+  for (std::size_t i = 0; i < doomed.size(); ++i) {
+    Children grandchildren = std::move(doomed[i]->children_);
+    doomed[i]->children_.clear();
+    for (auto& grandchild : grandchildren) {
+      doomed.push_back(std::move(grandchild));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+namespace {
+
+// Files are read as lines and the lines joined with CR LF, so a lone CR or a
+// lone LF is a line break too.
+std::string NormalizeLineBreaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      out.append("\r\n");
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+        ++i;
+      }
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+[[noreturn]] void ThrowFileError(const char* action, const fs::path& path, std::error_code reason) {
+  throw XmlFileError(std::string("Cannot ") + action + " the file \"" + path.string() +
+                     "\": " + (reason ? reason.message() : std::string("unknown error")));
+}
+
+// The streams report failures only through errno, which they leave as the
+// system set it.
+std::error_code LastError() {
+  return {errno, std::generic_category()};
+}
+
+std::string ReadFileBytes(const fs::path& path) {
+  std::error_code ignored;
+  if (fs::is_directory(path, ignored)) {
+    ThrowFileError("read", path, std::make_error_code(std::errc::is_a_directory));
+  }
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ThrowFileError("open", path, LastError());
+  }
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) {
+    ThrowFileError("read", path, LastError());
+  }
+  return bytes;
+}
+
+}  // namespace
+
+TvelXMLTree::TvelXMLTree() : TvelXMLNode("root", {}, nullptr) {}
+
+void TvelXMLTree::Clear() {
+  ClearChildren();
+  ClearAttributes();
+  SetName("root");
+  SetValue({});
+  SetCDATA(false);
+  opened_count_ = 0;
+}
+
+void TvelXMLTree::LoadFromText(std::string_view text) {
+  Clear();
+  const std::vector<std::string> tokens = Tokenize(NormalizeLineBreaks(text));
+  if (tokens.empty()) {
+    throw XmlError("The file contains no XML elements.");
+  }
+  Build(tokens);
+}
+
+void TvelXMLTree::LoadFromFile(const fs::path& path) {
+  Clear();
+  LoadFromText(ReadFileBytes(path));
+}
+
+void TvelXMLTree::Build(const std::vector<std::string>& tokens) {
+  TvelXMLNode* current = this;
+  for (const std::string& token : tokens) {
+    const std::string_view kind = std::string_view(token).substr(0, kTokenKindLength);
+    const std::string_view text = std::string_view(token).substr(kTokenKindLength);
+    if (kind == kOpenTagToken) {
+      current = &current->AddChildFromTag(text);
+      ++opened_count_;
+    } else if (kind == kCloseTagToken) {
+      // Closing tags are not matched by name: each one returns to the parent.
+      // One with nothing left open is ignored, so reading never leaves the root.
+      if (current != this) {
+        current = current->Parent();
+      }
+    } else if (kind == kEmptyTagToken) {
+      current->AddChildFromTag(text);
+    } else {
+      // Every text piece overwrites the value, so an element whose text is
+      // interrupted by a child keeps the last piece.
+      current->SetValue(std::string(text));
+      current->SetCDATA(kind == kCDataToken);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+// Writes the start tag and the value; returns whether the element has
+// children and an end tag still to come.
+bool WriteStart(const TvelXMLNode& node, std::size_t level, std::string& out) {
+  const std::string indent(2 * level, ' ');
+  out.append(indent).append("<").append(node.Name());
+  for (const auto& attribute : node.GetAttributes()) {
+    out.append(" ").append(attribute->Name()).append("=\"").append(attribute->Value()).append("\"");
+  }
+  if (node.GetChildren().empty() && node.Value().empty()) {
+    out.append(" />").append(kLineEnd);
+    return false;
+  }
+  out.append(">").append(kLineEnd);
+  if (!node.Value().empty()) {
+    out.append(indent).append("  ");
+    if (node.IsCDATA()) {
+      out.append("<![CDATA[").append(DecodeCDataLineBreaks(node.Value())).append("]]>");
+    } else {
+      out.append(node.Value());
+    }
+    out.append(kLineEnd);
+  }
+  return true;
+}
+
+void WriteEnd(const TvelXMLNode& node, std::size_t level, std::string& out) {
+  out.append(2 * level, ' ').append("</").append(node.Name()).append(">").append(kLineEnd);
+}
+
+// Without recursion, for the same reason as WalkDescendants.
+void WriteElement(const TvelXMLNode& top, std::string& out) {
+  struct Open {
+    const TvelXMLNode* node;
+    std::size_t level;
+    std::size_t nextChild;
+  };
+  std::vector<Open> open;
+  if (WriteStart(top, 0, out)) {
+    open.push_back({&top, 0, 0});
+  }
+  while (!open.empty()) {
+    Open& innermost = open.back();
+    const auto& children = innermost.node->GetChildren();
+    if (innermost.nextChild < children.size()) {
+      const TvelXMLNode& child = *children[innermost.nextChild++];
+      const std::size_t level = innermost.level + 1;
+      if (WriteStart(child, level, out)) {
+        open.push_back({&child, level, 0});
+      }
+    } else {
+      WriteEnd(*innermost.node, innermost.level, out);
+      open.pop_back();
+    }
+  }
+}
+
+// A random suffix keeps two saves of the same file from sharing a temporary.
+fs::path TemporaryPathBeside(const fs::path& target) {
+  std::random_device random;
+  char suffix[8];
+  const auto written = std::to_chars(suffix, suffix + sizeof suffix, random() & 0xFFFFFFu, 16);
+  fs::path temporary = target;
+  temporary += "." + std::string(suffix, written.ptr) + ".tmp";
+  return temporary;
+}
+
+// Errors name `shownPath`, the file the user chose, not the temporary.
+void WriteBytes(const fs::path& path, const fs::path& shownPath, std::string_view bytes) {
+  errno = 0;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    ThrowFileError("create", shownPath, LastError());
+  }
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    const std::error_code reason = LastError();
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    ThrowFileError("write", shownPath, reason);
+  }
+}
+
+// The content goes to a new file beside the target, which then replaces the
+// target in one rename: an interrupted or failed save leaves the old file as
+// it was.
+void ReplaceFile(const fs::path& target, std::string_view bytes) {
+  const fs::path temporary = TemporaryPathBeside(target);
+  WriteBytes(temporary, target, bytes);
+  std::error_code error;
+  const fs::file_status existing = fs::status(target, error);
+  if (!error && fs::exists(existing)) {
+    fs::permissions(temporary, existing.permissions(), error);
+  }
+  fs::rename(temporary, target, error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    ThrowFileError("replace", target, error);
+  }
+}
+
+}  // namespace
+
+std::string TvelXMLTree::SaveToText() const {
+  std::string out;
+  for (const auto& child : GetChildren()) {
+    WriteElement(*child, out);
+  }
+  return out;
+}
+
+void TvelXMLTree::SaveToFile(const fs::path& path) const {
+  ReplaceFile(path, SaveToText());
+}
+
+}  // namespace tessaly::xml

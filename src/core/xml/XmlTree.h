@@ -6,6 +6,7 @@
 // inside values. The reader is forgiving: it never rejects a document for a
 // mismatched closing tag.
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -135,13 +136,13 @@ public:
 
   // Elements opened (by an opening tag, not an empty-element tag) during the
   // last read.
-  int OpenedCount() const { return opened_count_; }
+  std::size_t OpenedCount() const { return opened_count_; }
 
 private:
   void Clear();
   void Build(const std::vector<std::string>& tokens);
 
-  int opened_count_ = 0;
+  std::size_t opened_count_ = 0;
 };
 
 }  // namespace tessaly::xml
