@@ -112,14 +112,17 @@ CompiledFormula CompiledFormula::Compile(std::string_view text) {
 
 void CompiledFormula::RaiseFault() const { throw ERxParserError(faultMessage_, faultPosition_); }
 
-long double CompiledFormula::Load(VariableResolver* resolver, const Instruction& instruction) const {
+// Asking the resolver is most of the cost of a typical formula, so this stays
+// small enough to be inlined into the loop.
+inline long double CompiledFormula::Load(VariableResolver* resolver, const Instruction& instruction) const {
   double value = 0;
-  bool found = false;
-  if (resolver != nullptr) {
+  if (__builtin_expect(resolver == nullptr, 0)) throw ERxParserError(messages::kUnknownVariable, instruction.position);
+  bool found;
+  {
     ResolverCallScope scope;
     found = resolver->Resolve(names_[instruction.slot], instruction.slot, value);
   }
-  if (!found) throw ERxParserError(messages::kUnknownVariable, instruction.position);
+  if (__builtin_expect(!found, 0)) throw ERxParserError(messages::kUnknownVariable, instruction.position);
   return value;
 }
 
