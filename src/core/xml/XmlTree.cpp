@@ -44,6 +44,20 @@ bool SplitSign(std::string_view& number, bool allowPoint) {
   return negative;
 }
 
+// Only ASCII letters change case: the text is 8-bit in an unknown code page.
+bool UpperCaseEquals(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upper[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 [[noreturn]] void ThrowNotA(const std::string& value, const char* what) {
   throw XmlConversionError("'" + value + "' is not a valid " + what + " value");
 }
@@ -95,20 +109,7 @@ int TvelXMLAttribute::AsInteger() const {
 }
 
 bool TvelXMLAttribute::AsBoolean() const {
-  if (value_ == "1") {
-    return true;
-  }
-  constexpr std::string_view kTrue = "TRUE";
-  if (value_.size() != kTrue.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < kTrue.size(); ++i) {
-    const char c = value_[i];
-    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != kTrue[i]) {
-      return false;
-    }
-  }
-  return true;
+  return value_ == "1" || UpperCaseEquals(value_, "TRUE");
 }
 
 // ---------------------------------------------------------------------------
