@@ -19,8 +19,8 @@ namespace {
 using namespace tessaly::formula;
 
 struct Case {
-  const char* text;     // as a modeller writes it
-  const char* muparser; // the same expression in muparser's syntax
+  const char* text;      // as a modeller writes it
+  const char* muparser;  // the same expression in muparser's syntax
 };
 
 constexpr std::array<Case, 5> kCases = {{

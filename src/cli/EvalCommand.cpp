@@ -58,7 +58,8 @@ double ParseNumber(const std::string& text, const std::string& option) {
   } catch (const std::exception&) {
     used = 0;
   }
-  if (used == 0 || used != text.size()) throw std::invalid_argument(option + " expects a number, not \"" + text + "\"");
+  if (used == 0 || used != text.size())
+    throw std::invalid_argument(option + " expects a number, not \"" + text + "\"");
   return value;
 }
 

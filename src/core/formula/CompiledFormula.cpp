@@ -116,7 +116,8 @@ void CompiledFormula::RaiseFault() const { throw ERxParserError(faultMessage_, f
 // small enough to be inlined into the loop.
 inline long double CompiledFormula::Load(VariableResolver* resolver, const Instruction& instruction) const {
   double value = 0;
-  if (__builtin_expect(resolver == nullptr, 0)) throw ERxParserError(messages::kUnknownVariable, instruction.position);
+  if (__builtin_expect(resolver == nullptr, 0))
+    throw ERxParserError(messages::kUnknownVariable, instruction.position);
   bool found;
   {
     ResolverCallScope scope;
@@ -135,6 +136,7 @@ inline long double CompiledFormula::Load(VariableResolver* resolver, const Instr
 // simulation step and every analysis, and one indirect jump per
 // instruction is what keeps it cheap. The top of the stack lives in `top`
 // (a register), the values under it in `below`.
+// clang-format off
 #define TESSALY_BINARY_CASES(OP)                                        \
   case Dispatch(BinaryOp::OP, Operand::Stack):                          \
     top = ApplyBinary(BinaryOp::OP, *--below, top);                     \
@@ -212,6 +214,7 @@ long double CompiledFormula::Run(VariableResolver* resolver, long double* stack)
 }
 
 #undef TESSALY_BINARY_CASES
+// clang-format on
 
 long double CompiledFormula::Evaluate(VariableResolver* resolver) const {
   // The commonest parameter texts are a lone name ("RefV") or number.

@@ -40,13 +40,13 @@ class CompiledFormula {
 
   struct Instruction {
     enum class Kind : std::uint8_t { Constant, Variable, Binary, Call, MinMax };
-    long double value = 0;             // Constant; a Binary's constant right operand
+    long double value = 0;  // Constant; a Binary's constant right operand
     Kind kind = Kind::Constant;
-    BinaryOp binary = BinaryOp::Add;   // Binary
-    Operand right = Operand::Stack;    // Binary
-    Function function = Function::Abs; // Call, MinMax
-    std::int32_t slot = 0;             // Variable or a Binary's variable operand; MinMax: count
-    std::int32_t position = 0;         // 1-based place of a name, for its fault
+    BinaryOp binary = BinaryOp::Add;    // Binary
+    Operand right = Operand::Stack;     // Binary
+    Function function = Function::Abs;  // Call, MinMax
+    std::int32_t slot = 0;              // Variable or a Binary's variable operand; MinMax: count
+    std::int32_t position = 0;          // 1-based place of a name, for its fault
   };
 
  private:

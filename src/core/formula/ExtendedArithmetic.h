@@ -13,9 +13,19 @@
 namespace tessaly::formula {
 
 enum class BinaryOp : std::uint8_t {
-  Or, And,
-  Equal, NotEqual, Greater, GreaterEqual, Less, LessEqual,
-  Add, Subtract, Multiply, Divide, Power,
+  Or,
+  And,
+  Equal,
+  NotEqual,
+  Greater,
+  GreaterEqual,
+  Less,
+  LessEqual,
+  Add,
+  Subtract,
+  Multiply,
+  Divide,
+  Power,
 };
 
 [[noreturn]] void ThrowArithmetic(long double result, long double left, long double right);
@@ -60,8 +70,6 @@ inline long double ApplyBinary(BinaryOp op, long double left, long double right)
 long double RoundHalfEven(long double x);
 
 // True when x, already integral, fits a signed 64-bit integer.
-inline bool FitsInt64(long double x) {
-  return x >= -9223372036854775808.0L && x < 9223372036854775808.0L;
-}
+inline bool FitsInt64(long double x) { return x >= -9223372036854775808.0L && x < 9223372036854775808.0L; }
 
 }  // namespace tessaly::formula

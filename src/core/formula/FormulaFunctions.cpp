@@ -11,13 +11,13 @@ namespace tessaly::formula {
 namespace {
 
 constexpr FunctionEntry kTable[] = {
-    {"ARCTAN", Function::ArcTan}, {"COS", Function::Cos},       {"SIN", Function::Sin},
-    {"TAN", Function::Tan},       {"ABS", Function::Abs},       {"EXP", Function::Exp},
-    {"LN", Function::Ln},         {"LOG", Function::Log},       {"SQRT", Function::Sqrt},
-    {"SQR", Function::Sqr},       {"INT", Function::Int},       {"FRAC", Function::Frac},
-    {"TRUNC", Function::Trunc},   {"ROUND", Function::Round},   {"ARCSIN", Function::ArcSin},
-    {"ARCCOS", Function::ArcCos}, {"SIGN", Function::Sign},     {"NOT", Function::Not},
-    {"!", Function::LogicalNot},  {"MIN", Function::Min},       {"MAX", Function::Max},
+    {"ARCTAN", Function::ArcTan}, {"COS", Function::Cos},     {"SIN", Function::Sin},
+    {"TAN", Function::Tan},       {"ABS", Function::Abs},     {"EXP", Function::Exp},
+    {"LN", Function::Ln},         {"LOG", Function::Log},     {"SQRT", Function::Sqrt},
+    {"SQR", Function::Sqr},       {"INT", Function::Int},     {"FRAC", Function::Frac},
+    {"TRUNC", Function::Trunc},   {"ROUND", Function::Round}, {"ARCSIN", Function::ArcSin},
+    {"ARCCOS", Function::ArcCos}, {"SIGN", Function::Sign},   {"NOT", Function::Not},
+    {"!", Function::LogicalNot},  {"MIN", Function::Min},     {"MAX", Function::Max},
 };
 
 constexpr long double kPi = 3.141592653589793238462643383279502884L;

@@ -10,8 +10,27 @@ namespace tessaly::formula {
 // against the text: SQRT comes before SQR so that "SQRT(" is not read as
 // SQR followed by "T(".
 enum class Function : std::uint8_t {
-  ArcTan, Cos, Sin, Tan, Abs, Exp, Ln, Log, Sqrt, Sqr, Int, Frac, Trunc, Round,
-  ArcSin, ArcCos, Sign, Not, LogicalNot, Min, Max,
+  ArcTan,
+  Cos,
+  Sin,
+  Tan,
+  Abs,
+  Exp,
+  Ln,
+  Log,
+  Sqrt,
+  Sqr,
+  Int,
+  Frac,
+  Trunc,
+  Round,
+  ArcSin,
+  ArcCos,
+  Sign,
+  Not,
+  LogicalNot,
+  Min,
+  Max,
 };
 
 struct FunctionEntry {

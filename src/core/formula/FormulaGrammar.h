@@ -79,18 +79,28 @@ class FormulaGrammar {
       if (c == '=') {
         Compare(1, BinaryOp::Equal);
       } else if (c == '<') {
-        if (n == '>') Compare(2, BinaryOp::NotEqual);
-        else if (n == '=') Compare(2, BinaryOp::LessEqual);
-        else LessThanFactor();
+        if (n == '>')
+          Compare(2, BinaryOp::NotEqual);
+        else if (n == '=')
+          Compare(2, BinaryOp::LessEqual);
+        else
+          LessThanFactor();
       } else if (c == '>') {
-        if (n == '<') Compare(2, BinaryOp::NotEqual);
-        else if (n == '=') Compare(2, BinaryOp::GreaterEqual);
-        else Compare(1, BinaryOp::Greater);
+        if (n == '<')
+          Compare(2, BinaryOp::NotEqual);
+        else if (n == '=')
+          Compare(2, BinaryOp::GreaterEqual);
+        else
+          Compare(1, BinaryOp::Greater);
       } else if (c == '!') {
-        if (n == '=') Compare(2, BinaryOp::NotEqual);
-        else if (n == '<') Compare(2, BinaryOp::GreaterEqual);
-        else if (n == '>') Compare(2, BinaryOp::LessEqual);
-        else ++pos_;  // a lone "!" is passed over at this level
+        if (n == '=')
+          Compare(2, BinaryOp::NotEqual);
+        else if (n == '<')
+          Compare(2, BinaryOp::GreaterEqual);
+        else if (n == '>')
+          Compare(2, BinaryOp::LessEqual);
+        else
+          ++pos_;  // a lone "!" is passed over at this level
       } else {
         return;
       }

@@ -19,8 +19,7 @@ inline constexpr const char* kSquareRootError = "Square root Error";
 inline constexpr const char* kFlOpError = "FlOp Error";
 // Guards against texts and reference chains that would exhaust the stack.
 inline constexpr const char* kNestedTooDeeply = "Expression nested too deeply";
-inline constexpr const char* kReferencesTooDeep =
-    "Circular or too deeply nested formula references";
+inline constexpr const char* kReferencesTooDeep = "Circular or too deeply nested formula references";
 }  // namespace messages
 
 // A formula that cannot be read or evaluated. `Position` is the 1-based place

@@ -1,10 +1,10 @@
 #include "formula/WorkText.h"
 
+#include <locale.h>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <locale.h>
 
 namespace tessaly::formula {
 namespace {
@@ -18,7 +18,8 @@ std::optional<long double> ReadHexadecimal(const std::string& text, std::size_t&
   while (IsHexDigit(text[end])) ++end;
   const std::size_t digits = end - pos - 1;
   if (digits < 1 || digits > 8 || !IsOperandEnd(text[end])) return std::nullopt;
-  const auto bits = static_cast<std::uint32_t>(std::strtoul(text.substr(pos + 1, digits).c_str(), nullptr, 16));
+  const auto bits =
+      static_cast<std::uint32_t>(std::strtoul(text.substr(pos + 1, digits).c_str(), nullptr, 16));
   pos = end;
   return static_cast<long double>(static_cast<std::int32_t>(bits));
 }
@@ -30,17 +31,26 @@ bool IsDecimalNumber(std::string_view token) {
   std::size_t i = 0;
   if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
   bool digits = false;
-  while (i < token.size() && IsDigit(token[i])) { ++i; digits = true; }
+  while (i < token.size() && IsDigit(token[i])) {
+    ++i;
+    digits = true;
+  }
   if (i < token.size() && token[i] == '.') {
     ++i;
-    while (i < token.size() && IsDigit(token[i])) { ++i; digits = true; }
+    while (i < token.size() && IsDigit(token[i])) {
+      ++i;
+      digits = true;
+    }
   }
   if (!digits) return false;
   if (i < token.size() && (token[i] == 'E' || token[i] == 'e')) {
     ++i;
     if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
     bool exponentDigits = false;
-    while (i < token.size() && IsDigit(token[i])) { ++i; exponentDigits = true; }
+    while (i < token.size() && IsDigit(token[i])) {
+      ++i;
+      exponentDigits = true;
+    }
     if (!exponentDigits) return false;
   }
   return i == token.size();
@@ -88,7 +98,8 @@ WorkText MakeWorkText(std::string_view source) {
   for (const char c : source) {
     if (c == '(') ++depth;
     if (c == ')') --depth;
-    if (static_cast<unsigned char>(c) > 32) work.chars += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    if (static_cast<unsigned char>(c) > 32)
+      work.chars += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
   }
   work.bracketsBalanced = depth == 0;
   if (!work.chars.empty() && (work.chars[0] == '+' || work.chars[0] == '-')) work.chars.insert(0, "0");
@@ -98,20 +109,36 @@ WorkText MakeWorkText(std::string_view source) {
 
 bool IsOperandEnd(char c) {
   switch (c) {
-    case '\0': case '!': case '&': case ')': case '*': case '+': case ',': case '-':
-    case '/': case '<': case '=': case '>': case '^': case '|':
-      return true;
-    default:
-      return false;
+    case '\0':
+    case '!':
+    case '&':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case '-':
+    case '/':
+    case '<':
+    case '=':
+    case '>':
+    case '^':
+    case '|': return true;
+    default: return false;
   }
 }
 
 bool IsExpressionFollower(char c) {
   switch (c) {
-    case '\0': case ')': case ',': case '!': case '&': case '<': case '=': case '>': case '|':
-      return true;
-    default:
-      return false;
+    case '\0':
+    case ')':
+    case ',':
+    case '!':
+    case '&':
+    case '<':
+    case '=':
+    case '>':
+    case '|': return true;
+    default: return false;
   }
 }
 

@@ -8,13 +8,9 @@ constexpr std::string_view kCDataClose = "]]>";
 constexpr std::string_view kEncodedLineBreak = "\\n ";
 constexpr std::string_view kEncodedTab = "\\t ";
 
-bool IsBlank(char c) {
-  return static_cast<unsigned char>(c) <= ' ';
-}
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-char AsciiUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string MakeToken(std::string_view kind, std::string_view text) {
   std::string token;

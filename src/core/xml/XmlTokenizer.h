@@ -11,11 +11,11 @@
 namespace tessaly::xml {
 
 // Token kinds; every token is one of these followed by its text.
-inline constexpr std::string_view kTextToken = "TX:";       // character data, trimmed, one line
-inline constexpr std::string_view kCDataToken = "CD:";      // CDATA content, line breaks encoded
-inline constexpr std::string_view kOpenTagToken = "OT:";    // inside of an opening tag
-inline constexpr std::string_view kCloseTagToken = "CT:";   // inside of a closing tag, without "/"
-inline constexpr std::string_view kEmptyTagToken = "ET:";   // inside of an empty-element tag, "/" kept
+inline constexpr std::string_view kTextToken = "TX:";      // character data, trimmed, one line
+inline constexpr std::string_view kCDataToken = "CD:";     // CDATA content, line breaks encoded
+inline constexpr std::string_view kOpenTagToken = "OT:";   // inside of an opening tag
+inline constexpr std::string_view kCloseTagToken = "CT:";  // inside of a closing tag, without "/"
+inline constexpr std::string_view kEmptyTagToken = "ET:";  // inside of an empty-element tag, "/" kept
 inline constexpr std::size_t kTokenKindLength = 3;
 
 // Splits the text into tokens in document order. Never fails: whatever cannot

@@ -18,9 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view StripBlanks(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
@@ -108,9 +106,7 @@ int TvelXMLAttribute::AsInteger() const {
   return static_cast<int>(result);
 }
 
-bool TvelXMLAttribute::AsBoolean() const {
-  return value_ == "1" || UpperCaseEquals(value_, "TRUE");
-}
+bool TvelXMLAttribute::AsBoolean() const { return value_ == "1" || UpperCaseEquals(value_, "TRUE"); }
 
 // ---------------------------------------------------------------------------
 // Elements
@@ -196,9 +192,7 @@ void ReadTagAttributes(TvelXMLNode& element, std::string_view tag, std::size_t p
 TvelXMLNode::TvelXMLNode(std::string name, std::string value, TvelXMLNode* parent)
     : name_(std::move(name)), value_(std::move(value)), parent_(parent) {}
 
-TvelXMLNode::~TvelXMLNode() {
-  ClearChildren();
-}
+TvelXMLNode::~TvelXMLNode() { ClearChildren(); }
 
 TvelXMLAttribute& TvelXMLNode::AddAttribute(std::string name, std::string value) {
   attributes_.push_back(std::make_unique<TvelXMLAttribute>(std::move(name), std::move(value)));
@@ -229,21 +223,13 @@ const TvelXMLAttribute* TvelXMLNode::GetAttribute(std::string_view name) const {
   return nullptr;
 }
 
-TvelXMLNode* TvelXMLNode::GetChild(std::string_view name) {
-  return FirstChild(*this, name);
-}
+TvelXMLNode* TvelXMLNode::GetChild(std::string_view name) { return FirstChild(*this, name); }
 
-const TvelXMLNode* TvelXMLNode::GetChild(std::string_view name) const {
-  return FirstChild(*this, name);
-}
+const TvelXMLNode* TvelXMLNode::GetChild(std::string_view name) const { return FirstChild(*this, name); }
 
-TvelXMLNode* TvelXMLNode::FindElement(std::string_view name) {
-  return FindFirst(*this, name);
-}
+TvelXMLNode* TvelXMLNode::FindElement(std::string_view name) { return FindFirst(*this, name); }
 
-const TvelXMLNode* TvelXMLNode::FindElement(std::string_view name) const {
-  return FindFirst(*this, name);
-}
+const TvelXMLNode* TvelXMLNode::FindElement(std::string_view name) const { return FindFirst(*this, name); }
 
 void TvelXMLNode::FindElements(std::string_view name, std::vector<TvelXMLNode*>& found) {
   FindAll(*this, name, found);
@@ -253,9 +239,7 @@ void TvelXMLNode::FindElements(std::string_view name, std::vector<const TvelXMLN
   FindAll(*this, name, found);
 }
 
-void TvelXMLNode::ClearAttributes() {
-  attributes_.clear();
-}
+void TvelXMLNode::ClearAttributes() { attributes_.clear(); }
 
 void TvelXMLNode::ClearChildren() {
   // Destroying a deeply nested chain element by element would recurse once per
@@ -302,9 +286,7 @@ std::string NormalizeLineBreaks(std::string_view text) {
 
 // The streams report failures only through errno, which they leave as the
 // system set it.
-std::error_code LastError() {
-  return {errno, std::generic_category()};
-}
+std::error_code LastError() { return {errno, std::generic_category()}; }
 
 std::string ReadFileBytes(const fs::path& path) {
   std::error_code ignored;
@@ -494,8 +476,6 @@ std::string TvelXMLTree::SaveToText() const {
   return out;
 }
 
-void TvelXMLTree::SaveToFile(const fs::path& path) const {
-  ReplaceFile(path, SaveToText());
-}
+void TvelXMLTree::SaveToFile(const fs::path& path) const { ReplaceFile(path, SaveToText()); }
 
 }  // namespace tessaly::xml

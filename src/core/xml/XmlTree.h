@@ -18,25 +18,25 @@ namespace tessaly::xml {
 
 // Any failure of reading or writing a tree; the message is fit for the user.
 class XmlError : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 
 // A file could not be opened, read, written or replaced. The message names
 // the file and the system's reason.
 class XmlFileError : public XmlError {
-public:
+ public:
   using XmlError::XmlError;
 };
 
 // An attribute value is not the number its reader asked for.
 class XmlConversionError : public XmlError {
-public:
+ public:
   using XmlError::XmlError;
 };
 
 class TvelXMLAttribute {
-public:
+ public:
   TvelXMLAttribute(std::string name, std::string value);
 
   const std::string& Name() const { return name_; }
@@ -50,13 +50,13 @@ public:
   // True exactly for "TRUE" in any case and for "1".
   bool AsBoolean() const;
 
-private:
+ private:
   std::string name_;
   std::string value_;
 };
 
 class TvelXMLNode {
-public:
+ public:
   using Children = std::vector<std::unique_ptr<TvelXMLNode>>;
   using Attributes = std::vector<std::unique_ptr<TvelXMLAttribute>>;
 
@@ -103,7 +103,7 @@ public:
   void ClearAttributes();
   void ClearChildren();
 
-private:
+ private:
   std::string name_;
   std::string value_;
   Children children_;
@@ -115,7 +115,7 @@ private:
 // The root of a document. Its own name, value and attributes are never
 // written; its children are the top-level elements of the file.
 class TvelXMLTree : public TvelXMLNode {
-public:
+ public:
   TvelXMLTree();
 
   // Replaces the tree's content by the document in `text`. Line breaks of any
@@ -138,7 +138,7 @@ public:
   // last read.
   std::size_t OpenedCount() const { return opened_count_; }
 
-private:
+ private:
   void Clear();
   void Build(const std::vector<std::string>& tokens);
 

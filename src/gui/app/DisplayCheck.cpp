@@ -34,7 +34,8 @@ std::optional<std::string> MissingDisplayReason() {
            "session, or run it under a virtual display (xvfb-run scripts/tessaly).";
   }
   if (LocalXServerMissing(display)) {
-    return "no X server answers on DISPLAY=" + std::string(display) + ". Start Tessaly from a "
+    return "no X server answers on DISPLAY=" + std::string(display) +
+           ". Start Tessaly from a "
            "desktop session, or run it under a virtual display (xvfb-run scripts/tessaly).";
   }
   return std::nullopt;
