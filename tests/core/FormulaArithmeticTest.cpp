@@ -14,22 +14,7 @@ constexpr long double kPi = 3.141592653589793238462643383279502884L;
 
 class FormulaArithmeticTest : public ::testing::TestWithParam<FormulaCase> {};
 
-TEST_P(FormulaArithmeticTest, BothEvaluatorsGiveTheTablesAnswer) {
-  const FormulaCase& row = GetParam();
-  for (const bool compiled : {false, true}) {
-    TableResolver resolver = StandardResolver();
-    const Outcome outcome =
-        compiled ? EvaluateCompiled(row.text, &resolver) : EvaluateDirect(row.text, &resolver);
-    SCOPED_TRACE(compiled ? "compiled form" : "reference evaluator");
-    if (row.fault == nullptr) {
-      ASSERT_TRUE(outcome.ok) << outcome.message;
-      EXPECT_EQ(outcome.value, row.value);
-    } else {
-      ASSERT_FALSE(outcome.ok) << "value " << static_cast<double>(outcome.value);
-      EXPECT_EQ(outcome.message, row.fault);
-    }
-  }
-}
+TEST_P(FormulaArithmeticTest, BothEvaluatorsGiveTheTablesAnswer) { ExpectBothEvaluatorsGive(GetParam()); }
 
 constexpr const char* kFlOp = "FlOp Error";
 constexpr const char* kOverflow = "Floating point overflow";

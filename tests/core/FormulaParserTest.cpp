@@ -12,22 +12,7 @@ namespace {
 
 class FormulaGrammarTest : public ::testing::TestWithParam<FormulaCase> {};
 
-TEST_P(FormulaGrammarTest, BothEvaluatorsGiveTheTablesAnswer) {
-  const FormulaCase& row = GetParam();
-  for (const bool compiled : {false, true}) {
-    TableResolver resolver = StandardResolver();
-    const Outcome outcome =
-        compiled ? EvaluateCompiled(row.text, &resolver) : EvaluateDirect(row.text, &resolver);
-    SCOPED_TRACE(compiled ? "compiled form" : "reference evaluator");
-    if (row.fault == nullptr) {
-      ASSERT_TRUE(outcome.ok) << outcome.message;
-      EXPECT_EQ(outcome.value, row.value);
-    } else {
-      ASSERT_FALSE(outcome.ok) << "value " << static_cast<double>(outcome.value);
-      EXPECT_EQ(outcome.message, row.fault);
-    }
-  }
-}
+TEST_P(FormulaGrammarTest, BothEvaluatorsGiveTheTablesAnswer) { ExpectBothEvaluatorsGive(GetParam()); }
 
 constexpr const char* kSyntax = "Syntax Error";
 constexpr const char* kBrackets = "Bracketing Error";

@@ -3,6 +3,8 @@
 // Shared by the formula tests: a resolver with a few stored names, and a way
 // to run a text through both evaluators and get comparable outcomes.
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <map>
 #include <string>
@@ -91,6 +93,23 @@ struct FormulaCase {
 
 inline std::ostream& operator<<(std::ostream& stream, const FormulaCase& row) {
   return stream << '"' << row.text << '"';
+}
+
+// Runs the row through the reference evaluator and the compiled form, each
+// with a fresh StandardResolver, and checks both against the row.
+inline void ExpectBothEvaluatorsGive(const FormulaCase& row) {
+  for (const bool compiled : {false, true}) {
+    TableResolver resolver = StandardResolver();
+    const Outcome outcome = compiled ? EvaluateCompiled(row.text, &resolver) : EvaluateDirect(row.text, &resolver);
+    SCOPED_TRACE(compiled ? "compiled form" : "reference evaluator");
+    if (row.fault == nullptr) {
+      ASSERT_TRUE(outcome.ok) << outcome.message;
+      EXPECT_EQ(outcome.value, row.value);
+    } else {
+      ASSERT_FALSE(outcome.ok) << "value " << static_cast<double>(outcome.value);
+      EXPECT_EQ(outcome.message, row.fault);
+    }
+  }
 }
 
 }  // namespace tessaly::formula::testing
