@@ -1,6 +1,7 @@
 // Evaluations per second of typical parameter texts: the reference evaluator
 // (parses at every read), the compiled form, and muparser on the equivalent
-// expressions, in one run so the ratios are comparable.
+// expressions, in one run so the ratios are comparable. Each evaluation is a
+// parameter read: the value as a double, as a net object uses it.
 //
 //   build/default/bin/formula_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/ActualValue.h"
 #include "formula/CompiledFormula.h"
 #include "formula/RxMathParser.h"
 
@@ -88,7 +90,7 @@ void Direct(benchmark::State& state) {
   LookupResolver resolver(store);
   TRxMathParser parser(&resolver);
   const char* text = kCases[state.range(0)].text;
-  for (auto _ : state) benchmark::DoNotOptimize(parser.Evaluate(text));
+  for (auto _ : state) benchmark::DoNotOptimize(ActualValue(parser.Evaluate(text), fkReal));
   state.SetLabel(text);
   state.SetItemsProcessed(state.iterations());
 }
@@ -98,7 +100,7 @@ void Compiled(benchmark::State& state) {
   SlotResolver resolver(store);
   const char* text = kCases[state.range(0)].text;
   const CompiledFormula program = CompiledFormula::Compile(text);
-  for (auto _ : state) benchmark::DoNotOptimize(program.Evaluate(&resolver));
+  for (auto _ : state) benchmark::DoNotOptimize(program.EvaluateActual(&resolver, fkReal));
   state.SetLabel(text);
   state.SetItemsProcessed(state.iterations());
 }

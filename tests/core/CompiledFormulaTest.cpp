@@ -75,6 +75,18 @@ class TextGenerator {
   std::mt19937 random_;
 };
 
+// A parameter read through the compiled form gives what ActualValue makes of
+// the reference evaluator's result, for every kind, overflow included.
+void ExpectSameActualValues(const std::string& text, long double raw) {
+  const CompiledFormula program = CompiledFormula::Compile(text);
+  for (const TFormulaKind kind : {fkInteger, fkReal, fkBoolean}) {
+    TableResolver resolver = StandardResolver();
+    const Outcome expected = Capture([&] { return static_cast<long double>(ActualValue(raw, kind)); });
+    const Outcome actual = Capture([&] { return static_cast<long double>(program.EvaluateActual(&resolver, kind)); });
+    ASSERT_EQ(expected, actual) << "text: " << text << " kind " << kind;
+  }
+}
+
 TEST(CompiledFormula, AgreesWithTheReferenceEvaluatorOnGeneratedTexts) {
   TextGenerator generator(20261212);
   int evaluated = 0;
@@ -89,6 +101,7 @@ TEST(CompiledFormula, AgreesWithTheReferenceEvaluatorOnGeneratedTexts) {
                                 << "\n compiled: " << (compiled.ok ? "value" : compiled.message);
     ASSERT_EQ(directResolver.asked, compiledResolver.asked) << "text: " << text;
     (direct.ok ? evaluated : faulted)++;
+    if (direct.ok) ExpectSameActualValues(text, direct.value);
   }
   // The generator must reach both sides, or the comparison proves little.
   EXPECT_GT(evaluated, 3000);

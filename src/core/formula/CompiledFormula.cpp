@@ -32,15 +32,9 @@ class FormulaCompiler {
   }
 
   void Binary(BinaryOp op) {
-    // When the right operand was a lone constant or name, the operation takes
-    // it directly instead of from the stack.
-    if (lastIsLoneOperand_) {
-      Instruction& right = program_.code_.back();
-      right.right = right.kind == Kind::Constant ? Operand::Constant : Operand::Variable;
-      right.kind = Kind::Binary;
-      right.binary = op;
+    if (TakeLoneOperand(Kind::Binary)) {
+      program_.code_.back().binary = op;
       --depth_;
-      lastIsLoneOperand_ = false;
       return;
     }
     Instruction instruction;
@@ -50,6 +44,10 @@ class FormulaCompiler {
   }
 
   void Call(Function function) {
+    if (TakeLoneOperand(Kind::Call)) {
+      program_.code_.back().function = function;
+      return;
+    }
     Instruction instruction;
     instruction.kind = Kind::Call;
     instruction.function = function;
@@ -68,6 +66,18 @@ class FormulaCompiler {
   using Instruction = CompiledFormula::Instruction;
   using Kind = Instruction::Kind;
   using Operand = CompiledFormula::Operand;
+
+  // When the (right) operand of an operation was a lone constant or name, the
+  // operation takes it directly: the push of that operand becomes the
+  // operation, which then reads the constant or asks for the name itself.
+  bool TakeLoneOperand(Kind operation) {
+    if (!lastIsLoneOperand_) return false;
+    Instruction& operand = program_.code_.back();
+    operand.right = operand.kind == Kind::Constant ? Operand::Constant : Operand::Variable;
+    operand.kind = operation;
+    lastIsLoneOperand_ = false;
+    return true;
+  }
 
   void Push(const Instruction& instruction, int stackEffect) {
     lastIsLoneOperand_ = instruction.kind == Kind::Constant || instruction.kind == Kind::Variable;
@@ -92,6 +102,32 @@ class FormulaCompiler {
   bool lastIsLoneOperand_ = false;
 };
 
+namespace {
+
+using Instruction = CompiledFormula::Instruction;
+using Kind = Instruction::Kind;
+using Operand = CompiledFormula::Operand;
+
+constexpr int kBinaryOps = static_cast<int>(BinaryOp::Power) + 1;
+constexpr int kOperands = 3;
+
+// One number per (instruction kind, operator, operand source).
+constexpr int Dispatch(BinaryOp op, Operand right) {
+  return static_cast<int>(op) * kOperands + static_cast<int>(right);
+}
+constexpr int Dispatch(Kind kind, Operand right = Operand::Stack) {
+  return kBinaryOps * kOperands + static_cast<int>(kind) * kOperands + static_cast<int>(right);
+}
+static_assert(Dispatch(Kind::MinMax, Operand::Variable) < 256);
+
+std::uint8_t DispatchOf(const Instruction& instruction) {
+  return static_cast<std::uint8_t>(instruction.kind == Kind::Binary
+                                       ? Dispatch(instruction.binary, instruction.right)
+                                       : Dispatch(instruction.kind, instruction.right));
+}
+
+}  // namespace
+
 CompiledFormula::CompiledFormula() : faultMessage_(messages::kSyntaxError), faultPosition_(1) {}
 
 CompiledFormula CompiledFormula::Compile(std::string_view text) {
@@ -107,6 +143,7 @@ CompiledFormula CompiledFormula::Compile(std::string_view text) {
     program.faultMessage_ = fault.what();
     program.faultPosition_ = fault.Position();
   }
+  for (Instruction& instruction : program.code_) instruction.dispatch = DispatchOf(instruction);
   return program;
 }
 
@@ -114,7 +151,7 @@ void CompiledFormula::RaiseFault() const { throw ERxParserError(faultMessage_, f
 
 // Asking the resolver is most of the cost of a typical formula, so this stays
 // small enough to be inlined into the loop.
-inline long double CompiledFormula::Load(VariableResolver* resolver, const Instruction& instruction) const {
+inline double CompiledFormula::Load(VariableResolver* resolver, const Instruction& instruction) const {
   double value = 0;
   if (__builtin_expect(resolver == nullptr, 0))
     throw ERxParserError(messages::kUnknownVariable, instruction.position);
@@ -148,33 +185,12 @@ inline long double CompiledFormula::Load(VariableResolver* resolver, const Instr
     top = ApplyBinary(BinaryOp::OP, top, Load(resolver, instruction));  \
     break;
 
-namespace {
-
-using Instruction = CompiledFormula::Instruction;
-using Kind = Instruction::Kind;
-using Operand = CompiledFormula::Operand;
-
-constexpr int kBinaryOps = static_cast<int>(BinaryOp::Power) + 1;
-constexpr int kOperands = 3;
-
-// One number per (instruction kind, operator, operand source).
-constexpr int Dispatch(BinaryOp op, Operand right) {
-  return static_cast<int>(op) * kOperands + static_cast<int>(right);
-}
-constexpr int Dispatch(Kind kind) { return kBinaryOps * kOperands + static_cast<int>(kind); }
-
-int DispatchOf(const Instruction& instruction) {
-  return instruction.kind == Kind::Binary ? Dispatch(instruction.binary, instruction.right)
-                                          : Dispatch(instruction.kind);
-}
-
-}  // namespace
 
 long double CompiledFormula::Run(VariableResolver* resolver, long double* stack) const {
   long double top = 0;
   long double* below = stack;
   for (const Instruction& instruction : code_) {
-    switch (DispatchOf(instruction)) {
+    switch (instruction.dispatch) {
       case Dispatch(Kind::Constant):
         *below++ = top;
         top = instruction.value;
@@ -183,8 +199,16 @@ long double CompiledFormula::Run(VariableResolver* resolver, long double* stack)
         *below++ = top;
         top = Load(resolver, instruction);
         break;
-      case Dispatch(Kind::Call):
+      case Dispatch(Kind::Call, Operand::Stack):
         top = ApplyFunction(instruction.function, top);
+        break;
+      case Dispatch(Kind::Call, Operand::Constant):
+        *below++ = top;
+        top = ApplyFunction(instruction.function, instruction.value);
+        break;
+      case Dispatch(Kind::Call, Operand::Variable):
+        *below++ = top;
+        top = ApplyFunction(instruction.function, Load(resolver, instruction));
         break;
       case Dispatch(Kind::MinMax): {
         *below = top;
@@ -231,6 +255,11 @@ long double CompiledFormula::Evaluate(VariableResolver* resolver) const {
   }
   const auto stack = std::make_unique<long double[]>(stackSize_ + 1);
   return Run(resolver, stack.get());
+}
+
+double CompiledFormula::EvaluateActual(VariableResolver* resolver, TFormulaKind kind) const {
+  if (IsLoneVariable()) return ActualValueOfDouble(Load(resolver, code_.front()), kind);
+  return ActualValue(Evaluate(resolver), kind);
 }
 
 }  // namespace tessaly::formula

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formula/ActualValue.h"
 #include "formula/ExtendedArithmetic.h"
 #include "formula/FormulaFunctions.h"
 #include "formula/VariableResolver.h"
@@ -29,6 +30,10 @@ class CompiledFormula {
   // is asked for each name in reading order, with the name's slot.
   long double Evaluate(VariableResolver* resolver) const;
 
+  // The value a parameter of the given kind reads: ActualValue of Evaluate.
+  // This is what every read of a net object's parameter costs.
+  double EvaluateActual(VariableResolver* resolver, TFormulaKind kind) const;
+
   const std::string& Text() const { return text_; }
   // The distinct non-constant names of the text, indexed by slot.
   const std::vector<std::string>& VariableNames() const { return names_; }
@@ -43,17 +48,22 @@ class CompiledFormula {
     long double value = 0;  // Constant; a Binary's constant right operand
     Kind kind = Kind::Constant;
     BinaryOp binary = BinaryOp::Add;    // Binary
-    Operand right = Operand::Stack;     // Binary
+    Operand right = Operand::Stack;     // Binary, Call: where the (right) operand comes from
     Function function = Function::Abs;  // Call, MinMax
     std::int32_t slot = 0;              // Variable or a Binary's variable operand; MinMax: count
     std::int32_t position = 0;          // 1-based place of a name, for its fault
+    std::uint8_t dispatch = 0;          // kind, operator and operand source in one number
   };
 
  private:
   friend class FormulaCompiler;
 
   long double Run(VariableResolver* resolver, long double* stack) const;
-  long double Load(VariableResolver* resolver, const Instruction& instruction) const;
+  double Load(VariableResolver* resolver, const Instruction& instruction) const;
+  // The program is a lone name (the commonest text of all, "RefV").
+  bool IsLoneVariable() const {
+    return code_.size() == 1 && code_.front().kind == Instruction::Kind::Variable && faultMessage_.empty();
+  }
   [[noreturn]] void RaiseFault() const;
 
   std::string text_;
