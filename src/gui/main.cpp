@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <clocale>
 #include <cstdio>
 
 #include "app/DisplayCheck.h"
@@ -10,6 +11,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication application(argc, argv);
+  // Qt adopts the environment's locale; every number the program reads or
+  // writes uses "." whatever the user's locale says.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName("Tessaly");
   tessaly::gui::TfmMain mainWindow;
   mainWindow.show();

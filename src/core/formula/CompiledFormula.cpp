@@ -1,6 +1,7 @@
 #include "formula/CompiledFormula.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "formula/EvaluationNesting.h"
@@ -144,6 +145,7 @@ CompiledFormula CompiledFormula::Compile(std::string_view text) {
     program.faultPosition_ = fault.Position();
   }
   for (Instruction& instruction : program.code_) instruction.dispatch = DispatchOf(instruction);
+  program.PrecomputeConstantActual();
   return program;
 }
 
@@ -257,7 +259,17 @@ long double CompiledFormula::Evaluate(VariableResolver* resolver) const {
   return Run(resolver, stack.get());
 }
 
+void CompiledFormula::PrecomputeConstantActual() {
+  if (code_.size() != 1 || code_.front().kind != Instruction::Kind::Constant || !faultMessage_.empty())
+    return;
+  const long double value = code_.front().value;
+  if (std::isinf(static_cast<double>(value))) return;  // reading it is an overflow, every time
+  constantActual_ = {ActualValue(value, fkInteger), ActualValue(value, fkReal),
+                     ActualValue(value, fkBoolean)};
+}
+
 double CompiledFormula::EvaluateActual(VariableResolver* resolver, TFormulaKind kind) const {
+  if (!constantActual_.empty()) return constantActual_[kind];
   if (IsLoneVariable()) return ActualValueOfDouble(Load(resolver, code_.front()), kind);
   return ActualValue(Evaluate(resolver), kind);
 }

@@ -65,6 +65,7 @@ class CompiledFormula {
     return code_.size() == 1 && code_.front().kind == Instruction::Kind::Variable && faultMessage_.empty();
   }
   [[noreturn]] void RaiseFault() const;
+  void PrecomputeConstantActual();
 
   std::string text_;
   std::vector<Instruction> code_;
@@ -72,6 +73,9 @@ class CompiledFormula {
   std::size_t stackSize_ = 0;
   std::string faultMessage_;
   int faultPosition_ = 0;
+  // For a lone number ("0", "1"), its actual value per kind, worked out once;
+  // empty when there is none or when reading it would fault.
+  std::vector<double> constantActual_;
 };
 
 }  // namespace tessaly::formula
