@@ -100,7 +100,9 @@ void Compiled(benchmark::State& state) {
   SlotResolver resolver(store);
   const char* text = kCases[state.range(0)].text;
   const CompiledFormula program = CompiledFormula::Compile(text);
-  for (auto _ : state) benchmark::DoNotOptimize(program.EvaluateActual(&resolver, fkReal));
+  // As a formula's owner does: RefV is the formula's own reference value.
+  const CompiledFormula::Inputs inputs{&resolver, store.refV};
+  for (auto _ : state) benchmark::DoNotOptimize(program.EvaluateActual(inputs, fkReal));
   state.SetLabel(text);
   state.SetItemsProcessed(state.iterations());
 }

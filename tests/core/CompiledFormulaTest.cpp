@@ -87,6 +87,18 @@ void ExpectSameActualValues(const std::string& text, long double raw) {
   }
 }
 
+// Given the reference value its resolver would give for "RefV", a program
+// comes to the same outcome without asking for "RefV".
+void ExpectSameWithReferenceGiven(const std::string& text, const Outcome& direct,
+                                  std::vector<std::string> askedByDirect) {
+  TableResolver resolver = StandardResolver();
+  const CompiledFormula program = CompiledFormula::Compile(text);
+  const Outcome outcome = Capture([&] { return program.Evaluate({&resolver, 1.5}); });
+  ASSERT_EQ(direct, outcome) << "text: " << text;
+  std::erase(askedByDirect, "REFV");
+  ASSERT_EQ(askedByDirect, resolver.asked) << "text: " << text;
+}
+
 TEST(CompiledFormula, AgreesWithTheReferenceEvaluatorOnGeneratedTexts) {
   TextGenerator generator(20261212);
   int evaluated = 0;
@@ -102,6 +114,7 @@ TEST(CompiledFormula, AgreesWithTheReferenceEvaluatorOnGeneratedTexts) {
     ASSERT_EQ(directResolver.asked, compiledResolver.asked) << "text: " << text;
     (direct.ok ? evaluated : faulted)++;
     if (direct.ok) ExpectSameActualValues(text, direct.value);
+    ExpectSameWithReferenceGiven(text, direct, directResolver.asked);
   }
   // The generator must reach both sides, or the comparison proves little.
   EXPECT_GT(evaluated, 3000);

@@ -28,6 +28,7 @@ class FormulaCompiler {
     Instruction instruction;
     instruction.kind = Kind::Variable;
     instruction.slot = SlotOf(name);
+    instruction.isReference = name == "REFV";
     instruction.position = position;
     Push(instruction, +1);
   }
@@ -151,30 +152,25 @@ CompiledFormula CompiledFormula::Compile(std::string_view text) {
 
 void CompiledFormula::RaiseFault() const { throw ERxParserError(faultMessage_, faultPosition_); }
 
-// Asking the resolver is most of the cost of a typical formula, so this stays
-// small enough to be inlined into the loop.
-inline double CompiledFormula::Load(VariableResolver* resolver, const Instruction& instruction) const {
+// Reading a name is most of the cost of a typical formula: the reference
+// value is read in place, anything else is a call to the resolver.
+inline double CompiledFormula::Load(const Inputs& inputs, const Instruction& instruction) const {
+  if (instruction.isReference && inputs.reference) return *inputs.reference;
+  return Ask(inputs.resolver, instruction);
+}
+
+double CompiledFormula::Ask(VariableResolver* resolver, const Instruction& instruction) const {
+  if (resolver == nullptr) throw ERxParserError(messages::kUnknownVariable, instruction.position);
   double value = 0;
-  if (__builtin_expect(resolver == nullptr, 0))
-    throw ERxParserError(messages::kUnknownVariable, instruction.position);
   bool found;
   {
     ResolverCallScope scope;
     found = resolver->Resolve(names_[instruction.slot], instruction.slot, value);
   }
-  if (__builtin_expect(!found, 0)) throw ERxParserError(messages::kUnknownVariable, instruction.position);
+  if (!found) throw ERxParserError(messages::kUnknownVariable, instruction.position);
   return value;
 }
 
-// Binary operations are dispatched on the operator and on where the right
-// operand comes from in one switch: this is the innermost loop of every
-// simulation step and every analysis, and one indirect jump per
-// instruction is what keeps it cheap.
-// Binary operations are dispatched on the operator and on where the right
-// operand comes from in one switch: this is the innermost loop of every
-// simulation step and every analysis, and one indirect jump per
-// instruction is what keeps it cheap. The top of the stack lives in `top`
-// (a register), the values under it in `below`.
 // clang-format off
 #define TESSALY_BINARY_CASES(OP)                                        \
   case Dispatch(BinaryOp::OP, Operand::Stack):                          \
@@ -184,11 +180,11 @@ inline double CompiledFormula::Load(VariableResolver* resolver, const Instructio
     top = ApplyBinary(BinaryOp::OP, top, instruction.value);            \
     break;                                                              \
   case Dispatch(BinaryOp::OP, Operand::Variable):                       \
-    top = ApplyBinary(BinaryOp::OP, top, Load(resolver, instruction));  \
+    top = ApplyBinary(BinaryOp::OP, top, Load(inputs, instruction));  \
     break;
 
 
-long double CompiledFormula::Run(VariableResolver* resolver, long double* stack) const {
+long double CompiledFormula::Run(const Inputs& inputs, long double* stack) const {
   long double top = 0;
   long double* below = stack;
   for (const Instruction& instruction : code_) {
@@ -199,7 +195,7 @@ long double CompiledFormula::Run(VariableResolver* resolver, long double* stack)
         break;
       case Dispatch(Kind::Variable):
         *below++ = top;
-        top = Load(resolver, instruction);
+        top = Load(inputs, instruction);
         break;
       case Dispatch(Kind::Call, Operand::Stack):
         top = ApplyFunction(instruction.function, top);
@@ -210,7 +206,7 @@ long double CompiledFormula::Run(VariableResolver* resolver, long double* stack)
         break;
       case Dispatch(Kind::Call, Operand::Variable):
         *below++ = top;
-        top = ApplyFunction(instruction.function, Load(resolver, instruction));
+        top = ApplyFunction(instruction.function, Load(inputs, instruction));
         break;
       case Dispatch(Kind::MinMax): {
         *below = top;
@@ -242,21 +238,21 @@ long double CompiledFormula::Run(VariableResolver* resolver, long double* stack)
 #undef TESSALY_BINARY_CASES
 // clang-format on
 
-long double CompiledFormula::Evaluate(VariableResolver* resolver) const {
+long double CompiledFormula::Evaluate(const Inputs& inputs) const {
   // The commonest parameter texts are a lone name ("RefV") or number.
   if (code_.size() == 1 && faultMessage_.empty()) {
     const Instruction& only = code_.front();
-    if (only.kind == Instruction::Kind::Variable) return Load(resolver, only);
+    if (only.kind == Instruction::Kind::Variable) return Load(inputs, only);
     if (only.kind == Instruction::Kind::Constant) return only.value;
   }
   // One slot more than the deepest stack: the first push saves the empty top.
   constexpr std::size_t kInlineStack = 32;
   if (stackSize_ < kInlineStack) {
     long double stack[kInlineStack];
-    return Run(resolver, stack);
+    return Run(inputs, stack);
   }
   const auto stack = std::make_unique<long double[]>(stackSize_ + 1);
-  return Run(resolver, stack.get());
+  return Run(inputs, stack.get());
 }
 
 void CompiledFormula::PrecomputeConstantActual() {
@@ -268,10 +264,10 @@ void CompiledFormula::PrecomputeConstantActual() {
                      ActualValue(value, fkBoolean)};
 }
 
-double CompiledFormula::EvaluateActual(VariableResolver* resolver, TFormulaKind kind) const {
+double CompiledFormula::EvaluateActual(const Inputs& inputs, TFormulaKind kind) const {
   if (!constantActual_.empty()) return constantActual_[kind];
-  if (IsLoneVariable()) return ActualValueOfDouble(Load(resolver, code_.front()), kind);
-  return ActualValue(Evaluate(resolver), kind);
+  if (IsLoneVariable()) return ActualValueOfDouble(Load(inputs, code_.front()), kind);
+  return ActualValue(Evaluate(inputs), kind);
 }
 
 }  // namespace tessaly::formula

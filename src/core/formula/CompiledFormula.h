@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,13 +27,25 @@ class CompiledFormula {
   CompiledFormula();  // the program of an empty text (a syntax error)
   static CompiledFormula Compile(std::string_view text);
 
+  // Where a program's names get their values.
+  struct Inputs {
+    VariableResolver* resolver = nullptr;
+    // The owner's reference value. When given, "RefV" reads it directly; the
+    // owner's resolver would answer the same, so only the cost differs.
+    std::optional<double> reference;
+  };
+
   // Runs the program. Throws ERxParserError or EArithmeticError. The resolver
   // is asked for each name in reading order, with the name's slot.
-  long double Evaluate(VariableResolver* resolver) const;
+  long double Evaluate(const Inputs& inputs) const;
+  long double Evaluate(VariableResolver* resolver) const { return Evaluate(Inputs{resolver, std::nullopt}); }
 
   // The value a parameter of the given kind reads: ActualValue of Evaluate.
   // This is what every read of a net object's parameter costs.
-  double EvaluateActual(VariableResolver* resolver, TFormulaKind kind) const;
+  double EvaluateActual(const Inputs& inputs, TFormulaKind kind) const;
+  double EvaluateActual(VariableResolver* resolver, TFormulaKind kind) const {
+    return EvaluateActual(Inputs{resolver, std::nullopt}, kind);
+  }
 
   const std::string& Text() const { return text_; }
   // The distinct non-constant names of the text, indexed by slot.
@@ -53,13 +66,15 @@ class CompiledFormula {
     std::int32_t slot = 0;              // Variable or a Binary's variable operand; MinMax: count
     std::int32_t position = 0;          // 1-based place of a name, for its fault
     std::uint8_t dispatch = 0;          // kind, operator and operand source in one number
+    bool isReference = false;           // the name is "REFV"
   };
 
  private:
   friend class FormulaCompiler;
 
-  long double Run(VariableResolver* resolver, long double* stack) const;
-  double Load(VariableResolver* resolver, const Instruction& instruction) const;
+  long double Run(const Inputs& inputs, long double* stack) const;
+  double Load(const Inputs& inputs, const Instruction& instruction) const;
+  double Ask(VariableResolver* resolver, const Instruction& instruction) const;
   // The program is a lone name (the commonest text of all, "RefV").
   bool IsLoneVariable() const {
     return code_.size() == 1 && code_.front().kind == Instruction::Kind::Variable && faultMessage_.empty();
