@@ -1,0 +1,114 @@
+#include "formula/KelFormula.h"
+
+#include <exception>
+
+#include "model/KelDesigner.h"
+#include "model/NodeAccess.h"
+#include "xml/XmlTree.h"
+
+namespace tessaly::model {
+
+TKelFormula::TKelFormula(TKelDesigner* document, TKelObject* owner, double reference, TFormulaKind kind)
+    : document_(document), owner_(owner), program_(formula::CompiledFormula::Compile("RefV")),
+      reference_(reference), kind_(kind) {}
+
+void TKelFormula::SetFormulaUnchecked(const std::string& text) {
+  program_ = formula::CompiledFormula::Compile(text);
+  bindings_.assign(program_.VariableNames().size(), Binding{});
+}
+
+void TKelFormula::SetFormula(const std::string& text) {
+  const std::string old = Formula();
+  SetFormulaUnchecked(text);
+  if (owner_ != nullptr && owner_->IsLoading()) return;
+  try {
+    (void)Value_Actual();
+  } catch (const std::exception& error) {
+    SetFormulaUnchecked(old);
+    if (document_ != nullptr) document_->ShowError(error.what());
+    return;
+  }
+  if (owner_ != nullptr) owner_->PropertiesChanged();
+}
+
+double TKelFormula::Value_Actual() const {
+  return program_.EvaluateActual({const_cast<TKelFormula*>(this), reference_}, kind_);
+}
+
+void TKelFormula::SetValue_Actual(double) const { (void)Value_Actual(); }
+
+long double TKelFormula::RawValue() const { return program_.Evaluate({const_cast<TKelFormula*>(this), reference_}); }
+
+void TKelFormula::Assign(const TKelFormula& source) {
+  if (!source.Formula().empty()) {
+    SetFormula(source.Formula());
+  } else {
+    source.SetValue_Actual(0);
+  }
+  if (owner_ != nullptr) owner_->PropertiesChanged();
+}
+
+TKelFormula::Binding TKelFormula::Bind(std::string_view name) const {
+  Binding binding;
+  binding.generation = document_ != nullptr ? document_->Generation() : 0;
+  if (document_ == nullptr) return binding;
+  const std::size_t underscore = name.find('_');
+  const std::string_view objectPart = underscore == std::string_view::npos ? std::string_view() : name.substr(0, underscore);
+  const std::string_view variablePart = underscore == std::string_view::npos ? std::string_view() : name.substr(underscore + 1);
+  const TKelObject* object = document_->FindObject(objectPart);
+  const IVariableSource* source = object != nullptr ? object->AsVariableSource() : nullptr;
+  if (source == nullptr) return binding;
+  for (int i = 0; i < source->VariableCount(); ++i) {
+    if (LowerName(source->VariableName(i)) == LowerName(variablePart)) {
+      binding.object = object;
+      binding.variable = std::string(variablePart);
+      break;
+    }
+  }
+  return binding;
+}
+
+bool TKelFormula::Resolve(std::string_view name, int slot, double& value) {
+  if (name == "REFV") {
+    value = reference_;
+    return true;
+  }
+  const bool cacheable = slot >= 0 && static_cast<std::size_t>(slot) < bindings_.size() && document_ != nullptr;
+  Binding fresh;
+  const Binding* binding = nullptr;
+  if (cacheable) {
+    Binding& cached = bindings_[static_cast<std::size_t>(slot)];
+    if (cached.generation != document_->Generation()) cached = Bind(name);
+    binding = &cached;
+  } else {
+    fresh = Bind(name);
+    binding = &fresh;
+  }
+  if (binding->object == nullptr) return false;
+  value = binding->object->AsVariableSource()->VariableValue(binding->variable);
+  return true;
+}
+
+std::string EncodeFormulaText(const std::string& text) {
+  std::string encoded = text;
+  if (const auto lt = encoded.find('<'); lt != std::string::npos) encoded[lt] = '#';
+  if (const auto gt = encoded.find('>'); gt != std::string::npos) encoded[gt] = '$';
+  return encoded;
+}
+
+void TKelFormula::SaveToNode(xml::TvelXMLNode& node) const {
+  node.AddAttribute("formula", EncodeFormulaText(Formula()));
+  AddReal(node, "Value_Reference", reference_);
+  AddReal(node, "Value_Actual", Value_Actual());
+}
+
+void TKelFormula::LoadReferences(const xml::TvelXMLNode& node) {
+  const std::string& text = RequiredAttribute(node, "formula");
+  const double reference = RequiredFloat(node, "Value_Reference");
+  RequiredFloat(node, "Value_Actual");
+  SetFormulaUnchecked(text);
+  reference_ = reference;
+  SetValue_Actual(0);
+}
+
+}  // namespace tessaly::model

@@ -1,0 +1,211 @@
+#include "model/KelDesigner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "formula/ExtendedArithmetic.h"
+#include "model/ClassRegistry.h"
+#include "model/ModelErrors.h"
+
+namespace tessaly::model {
+
+std::string LowerName(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+TKelDesigner::TKelDesigner(Host& host) : host_(host) {}
+
+// Objects go without notifications: the whole document is going.
+TKelDesigner::~TKelDesigner() = default;
+
+TKelObject* TKelDesigner::FindObject(std::string_view name) const {
+  const auto found = byName_.find(LowerName(name));
+  return found == byName_.end() ? nullptr : found->second;
+}
+
+std::string TKelDesigner::UniqueName(std::string_view prefix) const {
+  std::string base(prefix);
+  if (base.size() > 1 && base[0] == 'T') base.erase(0, 1);
+  while (!base.empty() && base.back() >= '0' && base.back() <= '9') base.pop_back();
+  for (long long n = 1;; ++n) {
+    std::string candidate = base + std::to_string(n);
+    if (FindObject(candidate) == nullptr) return candidate;
+  }
+}
+
+TKelObject& TKelDesigner::Insert(std::unique_ptr<TKelObject> object) {
+  TKelObject& inserted = *object;
+  const std::string& name = inserted.Name();
+  if (!name.empty()) {
+    if (FindObject(name) != nullptr) throw ENameError(DuplicateNameMessage(name));
+    byName_[LowerName(name)] = &inserted;
+  }
+  inserted.inDocument_ = true;
+  objects_.push_back(std::move(object));
+  ++generation_;
+  return inserted;
+}
+
+TKelObject& TKelDesigner::CreateObject(const ClassInfo& info, double x, double y) {
+  ClearSelection();
+  TKelObject& object = Insert(info.create(*this));
+  object.StoreBounds(x + scrollX_, y + scrollY_, object.Width(), object.Height());
+  object.SetFlag(sfPending);
+  object.SetName(UniqueName(object.GetNamePrefix()));
+  object.Commit(0);
+  return object;
+}
+
+void TKelDesigner::Renamed(TKelObject& object, const std::string& oldName) {
+  if (!oldName.empty()) {
+    const auto found = byName_.find(LowerName(oldName));
+    if (found != byName_.end() && found->second == &object) byName_.erase(found);
+  }
+  // Objects not inserted yet are indexed when they are.
+  if (object.inDocument_ && !object.Name().empty()) byName_[LowerName(object.Name())] = &object;
+  ++generation_;
+}
+
+std::unique_ptr<TKelObject> TKelDesigner::Detach(TKelObject& object) {
+  const auto at = std::find_if(objects_.begin(), objects_.end(),
+                               [&](const std::unique_ptr<TKelObject>& o) { return o.get() == &object; });
+  if (at == objects_.end()) return nullptr;
+  std::unique_ptr<TKelObject> detached = std::move(*at);
+  objects_.erase(at);
+  object.inDocument_ = false;
+  if (!object.Name().empty()) {
+    const auto found = byName_.find(LowerName(object.Name()));
+    if (found != byName_.end() && found->second == &object) byName_.erase(found);
+  }
+  std::erase(selection_, &object);
+  if (capture_ == &object) capture_ = nullptr;
+  ++generation_;
+  return detached;
+}
+
+void TKelDesigner::FreeObject(TKelObject& object) {
+  object.Freeing();
+  std::unique_ptr<TKelObject> detached = Detach(object);
+  if (!detached) return;
+  for (const auto& other : objects_) other->Notification(object);
+}
+
+void TKelDesigner::FreeMarked() {
+  // Freeing one object may free others (a place its label, and through the
+  // notification its arcs get marked), so the scan repeats until it frees
+  // nothing, re-checking the index against the shrinking count.
+  bool freed = true;
+  while (freed) {
+    freed = false;
+    for (int i = ObjectCount() - 1; i >= 0; --i) {
+      if (i >= ObjectCount()) continue;
+      TKelObject& object = Objects(i);
+      if (object.HasFlag(sfDeleting)) {
+        FreeObject(object);
+        freed = true;
+      }
+    }
+  }
+}
+
+void TKelDesigner::DeleteSelection() {
+  for (TKelObject* object : selection_) object->SetFlag(sfDeleting);
+  selection_.clear();
+  FreeMarked();
+  SelectionChanged();
+}
+
+void TKelDesigner::DiscardAll() {
+  for (const auto& object : objects_) object->SetFlag(sfDeleting);
+  selection_.clear();
+  FreeMarked();
+}
+
+void TKelDesigner::Clear() {
+  updateLock_ = true;
+  const bool hadSelection = !selection_.empty();
+  selection_.clear();
+  if (hadSelection && onSelectionChanged) onSelectionChanged();
+  while (!objects_.empty()) {
+    std::unique_ptr<TKelObject> first = std::move(objects_.front());
+    objects_.erase(objects_.begin());
+    first.reset();
+  }
+  byName_.clear();
+  capture_ = nullptr;
+  ++generation_;
+  updateLock_ = false;
+  if (onSelectionChanged) onSelectionChanged();
+}
+
+void TKelDesigner::Refresh() {
+  if (updateLock_) return;
+  for (const auto& object : objects_) {
+    if (object->HasFlag(sfDirty)) object->Refresh();
+  }
+  if (onRepaint) onRepaint();
+}
+
+void TKelDesigner::MarkAllDirty() {
+  for (const auto& object : objects_) object->SetFlag(sfDirty);
+}
+
+void TKelDesigner::SetScale(double scale) {
+  scale_ = scale;
+  MarkAllDirty();
+  Refresh();
+}
+
+void TKelDesigner::SetScroll(int x, int y) {
+  if (x == scrollX_ && y == scrollY_) return;
+  scrollX_ = x;
+  scrollY_ = y;
+  MarkAllDirty();
+  Refresh();
+}
+
+double TKelDesigner::Snap(double value) const {
+  const double grid = 10 * scale_;
+  return grid * static_cast<double>(formula::RoundHalfEven(value / grid));
+}
+
+TKelObject* TKelDesigner::ObjectAt(double x, double y) const {
+  const double px = static_cast<double>(formula::RoundHalfEven(x));
+  const double py = static_cast<double>(formula::RoundHalfEven(y));
+  for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
+    const graphics::Region* region = (*it)->GetRegion();
+    if (region != nullptr && region->Contains(px, py)) return it->get();
+  }
+  return nullptr;
+}
+
+bool TKelDesigner::IsSelected(const TKelObject& object) const {
+  return std::find(selection_.begin(), selection_.end(), &object) != selection_.end();
+}
+
+void TKelDesigner::SelectOnly(TKelObject* object) {
+  selection_.clear();
+  if (object != nullptr) selection_.push_back(object);
+  SelectionChanged();
+}
+
+void TKelDesigner::AddToSelection(TKelObject& object) {
+  if (!IsSelected(object)) selection_.push_back(&object);
+}
+
+void TKelDesigner::ClearSelection() {
+  if (selection_.empty()) return;
+  selection_.clear();
+  SelectionChanged();
+}
+
+void TKelDesigner::SelectionChanged() {
+  Refresh();
+  if (onSelectionChanged) onSelectionChanged();
+}
+
+}  // namespace tessaly::model

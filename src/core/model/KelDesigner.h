@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "host/Host.h"
+#include "model/KelObject.h"
+
+namespace tessaly::model {
+
+struct ClassInfo;
+
+// The document: the one container of the net's objects, in document order.
+// It finds them by name (without regard to case), names new ones, holds the
+// selection, the capture object, the update lock, the simulation mode, the
+// canvas scale and scroll offset and the graph list, and frees objects with
+// the removal notification that lets dependants (arcs, labels) go too.
+class TKelDesigner {
+ public:
+  explicit TKelDesigner(Host& host);
+  ~TKelDesigner();
+  TKelDesigner(const TKelDesigner&) = delete;
+  TKelDesigner& operator=(const TKelDesigner&) = delete;
+
+  Host& GetHost() const { return host_; }
+
+  // --- objects, in document order
+  int ObjectCount() const { return static_cast<int>(objects_.size()); }
+  TKelObject& Objects(int index) const { return *objects_[static_cast<std::size_t>(index)]; }
+  // The object with that name, compared without regard to case, or nullptr.
+  TKelObject* FindObject(std::string_view name) const;
+  // prefix (its leading "T" dropped when longer than one character, trailing
+  // digits removed) + the first number from 1 that makes a free name.
+  std::string UniqueName(std::string_view prefix) const;
+  // Appends an object (the file reader, the canvas). It keeps its name, which
+  // must be free; an empty name is allowed.
+  TKelObject& Insert(std::unique_ptr<TKelObject> object);
+  // Interactive creation: clears the selection, creates the class's object at
+  // (x, y) plus the scroll offsets, flags it pending, names it and commits it.
+  TKelObject& CreateObject(const ClassInfo& info, double x, double y);
+  // Removes the object (notifying every other object first) and destroys it.
+  void FreeObject(TKelObject& object);
+  // Frees every object marked for deletion, scanning from the last to the
+  // first, until a scan frees nothing.
+  void FreeMarked();
+  void DeleteSelection();
+  void DiscardAll();
+  // Empties the document; the graph list stays.
+  void Clear();
+  // Changes every time an object is inserted, removed or renamed, so that
+  // cached name lookups can tell that they must look again.
+  std::uint64_t Generation() const { return generation_; }
+
+  // --- refresh and repaint
+  bool UpdateLock() const { return updateLock_; }
+  void SetUpdateLock(bool locked) { updateLock_ = locked; }
+  bool SimulationMode() const { return simulationMode_; }
+  void SetSimulationMode(bool on) { simulationMode_ = on; }
+  // Unless update-locked: Refresh every dirty object in order, then repaint.
+  void Refresh();
+  void MarkAllDirty();
+  // Called to repaint the canvas (the editor installs it).
+  std::function<void()> onRepaint;
+  // Called when the selection changed (the editor's object inspector).
+  std::function<void()> onSelectionChanged;
+
+  // --- canvas geometry
+  double Scale() const { return scale_; }
+  void SetScale(double scale);
+  int ScrollX() const { return scrollX_; }
+  int ScrollY() const { return scrollY_; }
+  void SetScroll(int x, int y);
+  // g × round(v / g) with g = 10 × scale: the 10-unit grid at 100 %.
+  double Snap(double value) const;
+  // Model ↔ pixel.
+  double ToPixelX(double modelX) const { return modelX * scale_ - scrollX_; }
+  double ToPixelY(double modelY) const { return modelY * scale_ - scrollY_; }
+  double ToModelX(double pixelX) const { return (pixelX + scrollX_) / scale_; }
+  double ToModelY(double pixelY) const { return (pixelY + scrollY_) / scale_; }
+  // The last object whose hit region holds the pixel (round(x), round(y)).
+  TKelObject* ObjectAt(double x, double y) const;
+
+  // --- selection and capture
+  const std::vector<TKelObject*>& Selection() const { return selection_; }
+  bool IsSelected(const TKelObject& object) const;
+  void SelectOnly(TKelObject* object);
+  void AddToSelection(TKelObject& object);
+  void ClearSelection();
+  void SelectionChanged();
+  TKelObject* CaptureObject() const { return capture_; }
+  void SetCapture(TKelObject* object) { capture_ = object; }
+
+  // --- the simulation window's plot formulas
+  std::vector<std::string>& GraphList() { return graphList_; }
+  const std::vector<std::string>& GraphList() const { return graphList_; }
+
+  void ShowError(const std::string& text) const { host_.ShowError(text); }
+
+ private:
+  friend class TKelObject;
+  void Renamed(TKelObject& object, const std::string& oldName);
+  std::unique_ptr<TKelObject> Detach(TKelObject& object);
+
+  Host& host_;
+  std::vector<std::unique_ptr<TKelObject>> objects_;
+  std::unordered_map<std::string, TKelObject*> byName_;  // lower-case names
+  std::uint64_t generation_ = 0;
+  std::vector<TKelObject*> selection_;
+  TKelObject* capture_ = nullptr;
+  bool updateLock_ = false;
+  bool simulationMode_ = false;
+  double scale_ = 1.0;
+  int scrollX_ = 0, scrollY_ = 0;
+  std::vector<std::string> graphList_;
+};
+
+// Lower-case ASCII copy, for name comparisons without regard to case.
+std::string LowerName(std::string_view name);
+
+}  // namespace tessaly::model

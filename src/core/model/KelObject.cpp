@@ -1,0 +1,109 @@
+#include "model/KelObject.h"
+
+#include "model/KelDesigner.h"
+#include "model/ModelErrors.h"
+#include "model/NodeAccess.h"
+#include "model/PublishedProperty.h"
+
+namespace tessaly::model {
+
+TKelObject::TKelObject(TKelDesigner& document) : document_(document) {}
+
+TKelObject::~TKelObject() = default;
+
+void TKelObject::SetName(const std::string& name) {
+  if (name == name_) return;
+  if (!IsValidObjectName(name)) throw ENameError(InvalidNameMessage(name));
+  const TKelObject* holder = document_.FindObject(name);
+  if (!name.empty() && holder != nullptr && holder != this) throw ENameError(DuplicateNameMessage(name));
+  const std::string oldName = name_;
+  name_ = name;
+  document_.Renamed(*this, oldName);
+}
+
+void TKelObject::SetLeft(double value) {
+  if (value == left_) return;
+  left_ = value;
+  Changed();
+}
+
+void TKelObject::SetTop(double value) {
+  if (value == top_) return;
+  top_ = value;
+  Changed();
+}
+
+double TKelObject::PixelLeft() const { return document_.ToPixelX(left_); }
+double TKelObject::PixelTop() const { return document_.ToPixelY(top_); }
+double TKelObject::PixelWidth() const { return width_ * document_.Scale(); }
+double TKelObject::PixelHeight() const { return height_ * document_.Scale(); }
+
+graphics::PointF TKelObject::PixelCentre() const {
+  return {PixelLeft() + PixelWidth() / 2, PixelTop() + PixelHeight() / 2};
+}
+
+bool TKelObject::PlaceAt(double, double) { return false; }
+
+void TKelObject::Commit(int) { ClearFlag(sfPending); }
+
+void TKelObject::SavePosition() {
+  savedLeft_ = left_;
+  savedTop_ = top_;
+}
+
+void TKelObject::RestorePosition() {
+  left_ = savedLeft_;
+  top_ = savedTop_;
+}
+
+void TKelObject::MouseDown(int, double, double) {}
+void TKelObject::MouseUp(int, double, double) {}
+void TKelObject::DoubleClick(int, double, double) {}
+void TKelObject::MouseMove(double, double) {}
+
+void TKelObject::SetBounds(double left, double top, double width, double height) {
+  StoreBounds(left, top, width, height);
+  SetFlag(sfDirty);
+}
+
+void TKelObject::MoveBy(double dx, double dy) {
+  left_ += dx;
+  top_ += dy;
+  SetFlag(sfDirty);
+}
+
+void TKelObject::Notification(TKelObject&) {}
+
+void TKelObject::StoreBounds(double left, double top, double width, double height) {
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+}
+
+void TKelObject::Changed() {
+  SetFlag(sfDirty);
+  document_.Refresh();
+}
+
+void TKelObject::SaveToNode(xml::TvelXMLNode& node) const {
+  node.AddAttribute("name", name_);
+  AddReal(node, "left", left_);
+  AddReal(node, "top", top_);
+  AddReal(node, "width", width_);
+  AddReal(node, "height", height_);
+  node.AddAttribute("group", group_);
+}
+
+void TKelObject::LoadFromNode(const xml::TvelXMLNode& node) {
+  SetName(RequiredAttribute(node, "name"));
+  OptionalFloat(node, "left", left_);
+  OptionalFloat(node, "top", top_);
+  OptionalFloat(node, "width", width_);
+  OptionalFloat(node, "height", height_);
+  if (const xml::TvelXMLAttribute* group = node.GetAttribute("group")) group_ = group->Value();
+}
+
+const PropertyTable& TKelObject::Properties() const { return BaseProperties(); }
+
+}  // namespace tessaly::model

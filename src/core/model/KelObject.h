@@ -1,0 +1,169 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "graphics/Region.h"
+
+namespace tessaly::xml {
+class TvelXMLNode;
+}
+
+namespace tessaly::model {
+
+class TKelDesigner;
+class PropertyTable;
+
+// The state flags of an object.
+enum StateFlag : std::uint8_t {
+  sfLoading = 1,   // created by the net file reader, not complete yet
+  sfPending = 2,   // being created on the canvas
+  sfDirty = 4,     // geometry or appearance changed; Refresh clears it
+  sfDeleting = 8,  // marked for deletion; the next scan frees it
+  sfDragging = 16,
+};
+
+// How an object writes itself into its "object" element of a net file and
+// reads itself back: attributes in the first pass, references (formulas) in
+// the second, once every object of the file exists.
+class IXMLStorable {
+ public:
+  virtual ~IXMLStorable() = default;
+  virtual void SaveToNode(xml::TvelXMLNode& node) const = 0;
+  virtual void LoadFromNode(const xml::TvelXMLNode& node) = 0;
+  virtual void LoadReferences(const xml::TvelXMLNode& node) = 0;
+};
+
+// The quantities an object exposes to formulas, plots and analyses under
+// upper-case names (TOKENS, WEIGHT, DELAY, ...).
+class IVariableSource {
+ public:
+  virtual ~IVariableSource() = default;
+  virtual int VariableCount() const = 0;
+  virtual std::string VariableName(int index) const = 0;
+  // The value of the variable with exactly this (upper-case) name; 0 for any
+  // other name.
+  virtual double VariableValue(std::string_view name) const = 0;
+};
+
+// Every thing that can stand on the drawing. The document owns its objects;
+// an object knows its document and owns its sub-objects (formulas, pivot
+// points). Geometry is in model units (pixels at scale 1, before scrolling).
+class TKelObject : public IXMLStorable {
+ public:
+  explicit TKelObject(TKelDesigner& document);
+  ~TKelObject() override;
+  TKelObject(const TKelObject&) = delete;
+  TKelObject& operator=(const TKelObject&) = delete;
+
+  // The registered class name, as the net file stores it ("TclsNodeDiscrete").
+  virtual std::string_view ClassName() const = 0;
+
+  TKelDesigner& Document() const { return document_; }
+
+  const std::string& Name() const { return name_; }
+  // Renames through the document's rules: a valid identifier (or empty), not
+  // taken by another object without regard to case. Throws ENameError.
+  void SetName(const std::string& name);
+  int Tag() const { return tag_; }
+  void SetTag(int tag) { tag_ = tag; }
+  const std::string& Group() const { return group_; }
+  void SetGroup(std::string group) { group_ = std::move(group); }
+
+  double Left() const { return left_; }
+  double Top() const { return top_; }
+  double Width() const { return width_; }
+  double Height() const { return height_; }
+  // Store a changed value, mark dirty and refresh the document.
+  void SetLeft(double value);
+  void SetTop(double value);
+
+  // Pixel geometry: model × scale − scroll.
+  double PixelLeft() const;
+  double PixelTop() const;
+  double PixelWidth() const;
+  double PixelHeight() const;
+  // Centre of the object's pixel rectangle.
+  graphics::PointF PixelCentre() const;
+
+  std::uint8_t Flags() const { return flags_; }
+  bool HasFlag(StateFlag flag) const { return (flags_ & flag) != 0; }
+  void SetFlag(StateFlag flag) { flags_ |= flag; }
+  void ClearFlag(StateFlag flag) { flags_ &= static_cast<std::uint8_t>(~flag); }
+  bool IsLoading() const { return HasFlag(sfLoading); }
+
+  // The virtual operations every object answers, in the order of their slots.
+  // `PlaceAt` returns true to reject a new object (it is then freed).
+  virtual bool PlaceAt(double x, double y);
+  virtual std::string_view GetKindName() const = 0;
+  virtual void Commit(int value);
+  virtual void BeginDrag() {}
+  virtual void EndDrag() {}
+  virtual void PropertiesChanged() {}
+  virtual void SavePosition();
+  virtual void RestorePosition();
+  virtual std::string_view GetNamePrefix() const { return "KelObject"; }
+  // Mouse events in pixels; button 0 is the left one, 1 the right one.
+  virtual void MouseDown(int button, double x, double y);
+  virtual void MouseUp(int button, double x, double y);
+  virtual void DoubleClick(int button, double x, double y);
+  virtual void MouseMove(double x, double y);
+  virtual void Refresh() { ClearFlag(sfDirty); }
+  virtual void SetBounds(double left, double top, double width, double height);
+  virtual void MoveBy(double dx, double dy);
+  // The hit region in pixels, or nullptr when the object has none.
+  virtual const graphics::Region* GetRegion() const { return nullptr; }
+  // Called once after a whole file has been read.
+  virtual void Loaded() {}
+  // `removed` is about to leave the document.
+  virtual void Notification(TKelObject& removed);
+  // Called by the document just before it destroys this object, while the
+  // rest of the document is intact (places free their label here).
+  virtual void Freeing() {}
+
+  // The object's variables, for objects that expose any.
+  virtual IVariableSource* AsVariableSource() { return nullptr; }
+  const IVariableSource* AsVariableSource() const { return const_cast<TKelObject*>(this)->AsVariableSource(); }
+
+  // Common attributes: name, left, top, width, height, group.
+  void SaveToNode(xml::TvelXMLNode& node) const override;
+  void LoadFromNode(const xml::TvelXMLNode& node) override;
+  void LoadReferences(const xml::TvelXMLNode&) override {}
+
+  // The published properties, in the order the object inspector lists them.
+  virtual const PropertyTable& Properties() const;
+
+ protected:
+  // Geometry without notification, for subclasses and the file reader.
+  void StoreBounds(double left, double top, double width, double height);
+  // Mark dirty and refresh the document.
+  void Changed();
+
+  double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  double savedLeft_ = 0, savedTop_ = 0;
+
+ private:
+  friend class TKelDesigner;
+
+  TKelDesigner& document_;
+  std::string name_;
+  int tag_ = 0;
+  std::string group_;
+  std::uint8_t flags_ = 0;
+  bool inDocument_ = false;
+};
+
+// Objects that arcs may join (places and transitions).
+class TKelNode : public TKelObject {
+ public:
+  using TKelObject::TKelObject;
+};
+
+// Filled decorative shapes that connectors may join.
+class TKelDesign : public TKelObject {
+ public:
+  using TKelObject::TKelObject;
+};
+
+}  // namespace tessaly::model

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formula/KelFormula.h"
+#include "graphics/Region.h"
+#include "model/KelObject.h"
+#include "model/PivotPoint.h"
+
+namespace tessaly::model {
+
+class TclsNode;
+class TclsTrans;
+
+// An arc: joins a place to a transition or a transition to a place. Nine
+// classes differ in their connection rules, look, kind code and weight kind.
+class TclsLink : public TKelObject, public IVariableSource {
+ public:
+  explicit TclsLink(TKelDesigner& document, std::uint8_t kindCode, TFormulaKind weightKind);
+  ~TclsLink() override;
+
+  // --- the net's view of an arc
+  TKelNode* Source() const { return source_; }
+  TKelNode* Destination() const { return destination_; }
+  void SetSource(TKelObject* object);
+  void SetDestination(TKelObject* object);
+  TKelFormula& Weight() { return *weight_; }
+  const TKelFormula& Weight() const { return *weight_; }
+  // The look: 0 normal/flow, 1 inhibitor, 2 counting inhibitor, 3 continuous, 4 test.
+  std::uint8_t KindCode() const { return kindCode_; }
+  void CacheWeight();
+  double CachedWeight() const { return cachedWeight_; }
+  double Progress() const { return progress_; }
+  void SetProgress(double progress) { progress_ = progress; }
+  double PathLength() const { return pathLength_; }
+
+  // --- connection rules: empty when accepted
+  virtual std::string TestStart(const TKelObject* object) const = 0;
+  virtual std::string TestEnd(const TKelObject* object) const;
+
+  // --- the route
+  const std::vector<std::unique_ptr<TPivotPoint>>& Points() const { return points_; }
+  TPivotPoint* FirstPoint() const;
+  TPivotPoint* LastPoint() const;
+  TPivotPoint* PointAt(int index) const;
+  TPivotPoint* PointAtPixel(double x, double y) const;
+  void ClearPoints();
+  void AddPoint(double x, double y, bool stationar);
+  const std::string& SourceName() const { return sourceName_; }
+  const std::string& DestinationName() const { return destinationName_; }
+
+  // --- TKelObject
+  std::string_view GetKindName() const override { return "Link"; }
+  std::string_view GetNamePrefix() const override { return "L"; }
+  bool PlaceAt(double x, double y) override;
+  void MouseDown(int button, double x, double y) override;
+  void MouseMove(double x, double y) override;
+  void MouseUp(int button, double x, double y) override;
+  void Refresh() override;
+  void MoveBy(double dx, double dy) override;
+  void SavePosition() override;
+  void RestorePosition() override;
+  const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }
+  void Loaded() override;
+  void Notification(TKelObject& removed) override;
+  IVariableSource* AsVariableSource() override { return this; }
+  void SaveToNode(xml::TvelXMLNode& node) const override;
+  void LoadFromNode(const xml::TvelXMLNode& node) override;
+  void LoadReferences(const xml::TvelXMLNode& node) override;
+  const PropertyTable& Properties() const override;
+
+  // --- IVariableSource: 0 "WEIGHT"
+  int VariableCount() const override { return 1; }
+  std::string VariableName(int index) const override;
+  double VariableValue(std::string_view name) const override;
+
+ protected:
+  std::unique_ptr<TKelFormula> weight_;
+  std::vector<std::unique_ptr<TPivotPoint>> points_;
+  TPivotPoint* grabbed_ = nullptr;
+  double grabX_ = 0, grabY_ = 0;
+  double progress_ = 0;
+  double pathLength_ = 0;
+  std::string sourceName_, destinationName_;
+  TKelNode* source_ = nullptr;
+  TKelNode* destination_ = nullptr;
+  std::uint8_t kindCode_;
+  double cachedWeight_ = 0;
+  graphics::Region region_;
+};
+
+// The nine arc classes. "Ingibitor" is the name the net files use.
+#define TESSALY_LINK_CLASS(NAME)                                        \
+  class NAME : public TclsLink {                                        \
+   public:                                                              \
+    explicit NAME(TKelDesigner& document);                              \
+    std::string_view ClassName() const override { return #NAME; }      \
+    std::string TestStart(const TKelObject* object) const override;    \
+    std::string TestEnd(const TKelObject* object) const override;      \
+  };
+TESSALY_LINK_CLASS(TclsLinkNormal)
+TESSALY_LINK_CLASS(TclsLinkIngibitor)
+TESSALY_LINK_CLASS(TclsLinkIngibitorCounter)
+TESSALY_LINK_CLASS(TclsLinkTest)
+TESSALY_LINK_CLASS(TclsLinkContinuous)
+TESSALY_LINK_CLASS(TclsLinkTestContinuous)
+TESSALY_LINK_CLASS(TclsLinkIngibitorContinuous)
+TESSALY_LINK_CLASS(TclsLinkIngibitorCounterContinuous)
+TESSALY_LINK_CLASS(TclsLinkFlow)
+#undef TESSALY_LINK_CLASS
+
+}  // namespace tessaly::model

@@ -1,0 +1,50 @@
+#include "model/NodeAccess.h"
+
+#include "model/ModelErrors.h"
+#include "text/NumberFormat.h"
+
+namespace tessaly::model {
+
+const std::string& RequiredAttribute(const xml::TvelXMLNode& node, std::string_view name) {
+  const xml::TvelXMLAttribute* attribute = node.GetAttribute(name);
+  if (attribute == nullptr) throw EIncompleteElement("attribute \"" + std::string(name) + "\" is missing");
+  return attribute->Value();
+}
+
+const xml::TvelXMLNode& RequiredChild(const xml::TvelXMLNode& node, std::string_view name) {
+  const xml::TvelXMLNode* child = node.GetChild(name);
+  if (child == nullptr) throw EIncompleteElement("element \"" + std::string(name) + "\" is missing");
+  return *child;
+}
+
+double RequiredFloat(const xml::TvelXMLNode& node, std::string_view name) {
+  RequiredAttribute(node, name);
+  return node.GetAttribute(name)->AsFloat();
+}
+
+int RequiredInteger(const xml::TvelXMLNode& node, std::string_view name) {
+  RequiredAttribute(node, name);
+  return node.GetAttribute(name)->AsInteger();
+}
+
+void OptionalFloat(const xml::TvelXMLNode& node, std::string_view name, double& value) {
+  if (const xml::TvelXMLAttribute* attribute = node.GetAttribute(name)) value = attribute->AsFloat();
+}
+
+void OptionalInteger(const xml::TvelXMLNode& node, std::string_view name, int& value) {
+  if (const xml::TvelXMLAttribute* attribute = node.GetAttribute(name)) value = attribute->AsInteger();
+}
+
+void AddReal(xml::TvelXMLNode& node, std::string name, double value) {
+  node.AddAttribute(std::move(name), text::FormatGeneral(value));
+}
+
+void AddInteger(xml::TvelXMLNode& node, std::string name, long long value) {
+  node.AddAttribute(std::move(name), std::to_string(value));
+}
+
+void AddFlag(xml::TvelXMLNode& node, std::string name, bool value) {
+  node.AddAttribute(std::move(name), value ? "1" : "0");
+}
+
+}  // namespace tessaly::model

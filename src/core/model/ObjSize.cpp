@@ -1,0 +1,15 @@
+#include "model/ObjSize.h"
+
+#include "model/KelDesigner.h"
+
+namespace tessaly::model {
+
+std::optional<TObjSize> ObjSizeFromName(std::string_view name) {
+  const std::string wanted = LowerName(name);
+  for (int i = 0; i < 5; ++i) {
+    if (LowerName(kObjSizeNames[i]) == wanted) return static_cast<TObjSize>(i);
+  }
+  return std::nullopt;
+}
+
+}  // namespace tessaly::model

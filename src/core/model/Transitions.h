@@ -1,0 +1,173 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formula/KelFormula.h"
+#include "graphics/Region.h"
+#include "model/KelObject.h"
+#include "model/ObjSize.h"
+
+namespace tessaly::model {
+
+class TclsLink;
+
+// A transition: a bar in five sizes, rotated by Angle, with guard and
+// priority formulas, the kind's own formulas, and the arcs that join it.
+class TclsTrans : public TKelNode, public IVariableSource {
+ public:
+  TclsTrans(TKelDesigner& document, bool hollow);
+  ~TclsTrans() override;
+
+  TObjSize Size() const { return size_; }
+  void SetSize(TObjSize size);
+  double Angle() const { return angle_; }
+  void SetAngle(double angle);
+  TKelFormula& Guard() { return *guard_; }
+  const TKelFormula& Guard() const { return *guard_; }
+  TKelFormula& Priority() { return *priority_; }
+  const TKelFormula& Priority() const { return *priority_; }
+  // The kind's rate formula: WeightSpeed, Rate or Expectance.
+  virtual TKelFormula& RateFormula() = 0;
+  const TKelFormula& RateFormula() const { return const_cast<TclsTrans*>(this)->RateFormula(); }
+  bool ShowText() const;
+  void SetShowText(bool show);
+  bool ShowValue() const;
+  void SetShowValue(bool show);
+  bool Hollow() const { return hollow_; }
+  int FireCount() const { return fireCount_; }
+  double ScheduledTime() const { return scheduledTime_; }
+  void SetScheduledTime(double time) { scheduledTime_ = time; }
+
+  const std::vector<TclsLink*>& InputArcs() const { return inputArcs_; }
+  const std::vector<TclsLink*>& OutputArcs() const { return outputArcs_; }
+  // Rebuilds the arc lists from the document, keeping the arcs `passes`
+  // accepts (all of them when it is empty), and sets the fire count to 0.
+  void CollectArcs(const std::function<bool(const TclsLink&)>& passes = {});
+
+  // The enabling test, on live values.
+  bool Open() const;
+  // One-step firing with live weights (reachability analysis).
+  void Fire();
+  // The simulator's halves of a firing, with the arcs' cached weights.
+  void FireInputs();
+  void FireOutputs();
+  // Continuous flow for a duration dt.
+  void FlowInputs(double dt);
+  void FlowOutputs(double dt);
+  // 0: this one first, 1: the other first, 2: equal.
+  int ComparePriority(const TclsTrans& other) const;
+
+  // The context menu's items, as actions: "Normal", "Small", "Large",
+  // "Very Small", "Very Large", "Turn".
+  void ContextMenuAction(std::string_view item);
+
+  std::string_view GetKindName() const override { return "Transition"; }
+  void Commit(int value) override;
+  void PropertiesChanged() override;
+  void Refresh() override;
+  void SetBounds(double left, double top, double width, double height) override;
+  void MoveBy(double dx, double dy) override;
+  void SavePosition() override;
+  void RestorePosition() override;
+  void MouseDown(int button, double x, double y) override;
+  const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }
+  void Freeing() override;
+  IVariableSource* AsVariableSource() override { return this; }
+  void SaveToNode(xml::TvelXMLNode& node) const override;
+  void LoadFromNode(const xml::TvelXMLNode& node) override;
+  void LoadReferences(const xml::TvelXMLNode& node) override;
+  const PropertyTable& Properties() const override;
+
+  // Requested by a right click: the editor pops the context menu up there.
+  std::function<void(TclsTrans&, double x, double y)> onContextMenu;
+
+ protected:
+  // Width and Height from Size for this kind.
+  virtual void ApplySize();
+  // The kind's own formula elements, in file order.
+  virtual std::vector<std::pair<std::string, TKelFormula*>> OwnFormulas() = 0;
+  void MarkArcsDirty();
+  TKelObject* Label(std::string_view prefix) const;
+
+  TObjSize size_ = osNormal;
+  double angle_ = 0;
+  std::unique_ptr<TKelFormula> priority_;
+  std::unique_ptr<TKelFormula> guard_;
+  int fireCount_ = 0;
+  std::vector<TclsLink*> inputArcs_, outputArcs_;
+  bool hollow_;
+  double scheduledTime_ = 0;
+  double savedLabelLeft_ = 0, savedLabelTop_ = 0;
+  graphics::Region region_;
+};
+
+class TclsTransInstant : public TclsTrans {
+ public:
+  explicit TclsTransInstant(TKelDesigner& document);
+  std::string_view ClassName() const override { return "TclsTransInstant"; }
+  std::string_view GetNamePrefix() const override { return "t"; }
+  TKelFormula& WeightSpeed() { return *weightSpeed_; }
+  TKelFormula& RateFormula() override { return *weightSpeed_; }
+  double WeightShare() const { return weightShare_; }
+  void SetWeightShare(double share) { weightShare_ = share; }
+  int VariableCount() const override { return 3; }
+  std::string VariableName(int index) const override;
+  double VariableValue(std::string_view name) const override;
+  const PropertyTable& Properties() const override;
+
+ protected:
+  void ApplySize() override;
+  std::vector<std::pair<std::string, TKelFormula*>> OwnFormulas() override;
+
+ private:
+  std::unique_ptr<TKelFormula> weightSpeed_;
+  double weightShare_ = 0;
+};
+
+class TclsTransTimed : public TclsTrans {
+ public:
+  explicit TclsTransTimed(TKelDesigner& document);
+  std::string_view ClassName() const override { return "TclsTransTimed"; }
+  std::string_view GetNamePrefix() const override { return "t"; }
+  TKelFormula& Rate() { return *rate_; }
+  TKelFormula& Delay() { return *delay_; }
+  TKelFormula& Reward() { return *reward_; }
+  TKelFormula& RateFormula() override { return *rate_; }
+  int VariableCount() const override { return 5; }
+  std::string VariableName(int index) const override;
+  double VariableValue(std::string_view name) const override;
+  const PropertyTable& Properties() const override;
+
+ protected:
+  std::vector<std::pair<std::string, TKelFormula*>> OwnFormulas() override;
+
+ private:
+  std::unique_ptr<TKelFormula> rate_, delay_, reward_;
+};
+
+class TclsTransContinuous : public TclsTrans {
+ public:
+  explicit TclsTransContinuous(TKelDesigner& document);
+  std::string_view ClassName() const override { return "TclsTransContinuous"; }
+  std::string_view GetNamePrefix() const override { return "u"; }
+  TKelFormula& Expectance() { return *expectance_; }
+  const TKelFormula& Expectance() const { return *expectance_; }
+  TKelFormula& Dispersion() { return *dispersion_; }
+  TKelFormula& RateFormula() override { return *expectance_; }
+  int VariableCount() const override { return 4; }
+  std::string VariableName(int index) const override;
+  double VariableValue(std::string_view name) const override;
+  const PropertyTable& Properties() const override;
+
+ protected:
+  std::vector<std::pair<std::string, TKelFormula*>> OwnFormulas() override;
+
+ private:
+  std::unique_ptr<TKelFormula> expectance_, dispersion_;
+};
+
+}  // namespace tessaly::model
