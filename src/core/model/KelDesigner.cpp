@@ -19,8 +19,17 @@ std::string LowerName(std::string_view name) {
 
 TKelDesigner::TKelDesigner(Host& host) : host_(host) {}
 
-// Objects go without notifications: the whole document is going.
-TKelDesigner::~TKelDesigner() = default;
+// Objects go without notifications, the whole document is going; each one
+// leaves the list before it is destroyed so that a destructor that reaches
+// back (an arc releasing the capture) finds the document consistent.
+TKelDesigner::~TKelDesigner() {
+  selection_.clear();
+  while (!objects_.empty()) {
+    std::unique_ptr<TKelObject> last = std::move(objects_.back());
+    objects_.pop_back();
+    last.reset();
+  }
+}
 
 TKelObject* TKelDesigner::FindObject(std::string_view name) const {
   const auto found = byName_.find(LowerName(name));
