@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "EvalCommand.h"
+#include "NetCommands.h"
 
 namespace tessaly::cli {
 namespace {
@@ -12,6 +13,8 @@ void PrintUsage(std::ostream& stream) {
             "\n"
             "Commands:\n"
          << "  " << kEvalUsage << "\n"
+         << "  " << kCheckUsage << "\n"
+         << "  " << kResaveUsage << "\n"
          << "  help\n"
             "      Show this text.\n";
 }
@@ -26,6 +29,8 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
   const std::string& command = arguments.front();
   const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
   if (command == "eval") return RunEval(rest, out, err);
+  if (command == "check") return RunCheck(rest, out, err);
+  if (command == "resave") return RunResave(rest, out, err);
   if (command == "help" || command == "--help" || command == "-h") {
     PrintUsage(out);
     return kExitOk;

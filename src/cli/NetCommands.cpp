@@ -1,1 +1,89 @@
-// in progress
+#include "NetCommands.h"
+
+#include <exception>
+#include <map>
+#include <ostream>
+#include <string_view>
+
+#include "CommandLine.h"
+#include "host/Host.h"
+#include "model/ClassRegistry.h"
+#include "model/KelDesigner.h"
+#include "xml/NetFile.h"
+
+namespace tessaly::cli {
+
+const char* const kCheckUsage =
+    "check NET\n"
+    "      Read a net file and print how many objects of each class it holds,\n"
+    "      one \"ClassName count\" line per class. Objects the file holds but\n"
+    "      that cannot be read are listed on stderr.";
+
+const char* const kResaveUsage =
+    "resave NET OUT\n"
+    "      Read a net file and write it again to OUT.";
+
+namespace {
+
+// The command line has no message boxes: whatever the net model would show
+// goes to stderr, and no question is ever answered with Yes.
+class StreamHost : public Host {
+ public:
+  explicit StreamHost(std::ostream& err) : err_(err) {}
+  void ShowError(const std::string& text) override { err_ << text << "\n"; }
+  void ShowInformation(const std::string& text) override { err_ << text << "\n"; }
+  bool Confirm(const std::string& text) override {
+    err_ << text << " (answered No)\n";
+    return false;
+  }
+
+ private:
+  std::ostream& err_;
+};
+
+bool ExpectArguments(const std::vector<std::string>& arguments, std::size_t count, const char* usage,
+                     std::ostream& err) {
+  if (arguments.size() == count) return true;
+  err << "Usage: tessaly-cli " << usage << "\n";
+  return false;
+}
+
+// Runs `job` on a fresh document; its failure is reported as the net's.
+template <typename Job>
+int WithNet(std::ostream& err, Job job) {
+  model::RegisterStandardClasses();
+  StreamHost host(err);
+  model::TKelDesigner document(host);
+  try {
+    job(document);
+  } catch (const std::exception& error) {
+    err << error.what() << "\n";
+    return kExitNetFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  if (!ExpectArguments(arguments, 1, kCheckUsage, err)) return kExitUsage;
+  return WithNet(err, [&](model::TKelDesigner& document) {
+    xml::LoadNet(document, arguments[0]);
+    std::map<std::string_view, int> counts;
+    for (int i = 0; i < document.ObjectCount(); ++i) ++counts[document.Objects(i).ClassName()];
+    for (const model::ClassInfo& info : model::ClassRegistry::Instance().Entries()) {
+      const auto found = counts.find(info.name);
+      if (found != counts.end()) out << info.name << " " << found->second << "\n";
+    }
+  });
+}
+
+int RunResave(const std::vector<std::string>& arguments, std::ostream&, std::ostream& err) {
+  if (!ExpectArguments(arguments, 2, kResaveUsage, err)) return kExitUsage;
+  return WithNet(err, [&](model::TKelDesigner& document) {
+    xml::LoadNet(document, arguments[0]);
+    xml::SaveNet(document, arguments[1]);
+  });
+}
+
+}  // namespace tessaly::cli

@@ -4,6 +4,7 @@
 
 #include "model/KelDesigner.h"
 #include "model/NodeAccess.h"
+#include "xml/NetEscape.h"
 #include "xml/XmlTree.h"
 
 namespace tessaly::model {
@@ -96,17 +97,22 @@ std::string EncodeFormulaText(const std::string& text) {
   return encoded;
 }
 
+// A text that the documented form would not bring back (two ">", a "$" of a
+// hexadecimal literal, a "#") is written escaped and marked instead.
 void TKelFormula::SaveToNode(xml::TvelXMLNode& node) const {
-  node.AddAttribute("formula", EncodeFormulaText(Formula()));
+  const std::string& text = Formula();
+  const bool documented = xml::FormulaTextReadsBack(text);
+  node.AddAttribute("formula", documented ? EncodeFormulaText(text) : xml::EscapeText(text));
   AddReal(node, "Value_Reference", reference_);
   AddReal(node, "Value_Actual", Value_Actual());
+  if (!documented) xml::MarkEscaped(node, "formula");
 }
 
 void TKelFormula::LoadReferences(const xml::TvelXMLNode& node) {
-  const std::string& text = RequiredAttribute(node, "formula");
+  const std::string& stored = RequiredAttribute(node, "formula");
   const double reference = RequiredFloat(node, "Value_Reference");
   RequiredFloat(node, "Value_Actual");
-  SetFormulaUnchecked(text);
+  SetFormulaUnchecked(xml::IsMarkedEscaped(node, "formula") ? xml::UnescapeText(stored) : stored);
   reference_ = reference;
   SetValue_Actual(0);
 }

@@ -16,16 +16,46 @@ struct Region::Shape {
   double cornerWidth = 0, cornerHeight = 0;
   std::vector<PointF> points;     // polygon
   std::shared_ptr<const Shape> a, b;  // combinations
+
+  ~Shape();
 };
+
+// A region united shape by shape (an arc's squares and bands) is a chain as
+// long as its shapes; letting each level free the next would recurse once
+// per shape. The last owner of a child takes its children over instead, so
+// every shape dies with no children left to free.
+Region::Shape::~Shape() {
+  std::vector<std::shared_ptr<const Shape>> orphans;
+  const auto adopt = [&orphans](std::shared_ptr<const Shape>& child) {
+    if (child != nullptr && child.use_count() == 1) orphans.push_back(std::move(child));
+  };
+  adopt(a);
+  adopt(b);
+  while (!orphans.empty()) {
+    const std::shared_ptr<const Shape> last = std::move(orphans.back());
+    orphans.pop_back();
+    // Only Region creates shapes, none of them const, and nobody else holds
+    // this one any more.
+    Shape& owned = const_cast<Shape&>(*last);
+    adopt(owned.a);
+    adopt(owned.b);
+  }
+}
 
 namespace {
 
-bool InRect(const RectF& r, double x, double y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+// Every shape holds a pixel exactly when it holds the pixel's centre, as
+// rasterised regions do. Testing the box by the pixel's corner instead would
+// drop the left and top pixels of a shape that starts between two pixels
+// (an arc's slanted bands), whose centres lie inside.
+bool InRect(const RectF& r, double x, double y) {
+  const double px = x + 0.5, py = y + 0.5;
+  return px >= r.left && px < r.right && py >= r.top && py < r.bottom;
+}
 
 bool InEllipse(const RectF& r, double x, double y) {
   if (!InRect(r, x, y)) return false;
   const double rx = (r.right - r.left) / 2, ry = (r.bottom - r.top) / 2;
-  // Test the pixel's centre, as rasterised regions do.
   const double dx = (x + 0.5 - (r.left + rx)) / rx, dy = (y + 0.5 - (r.top + ry)) / ry;
   return dx * dx + dy * dy <= 1.0;
 }

@@ -36,7 +36,8 @@ class Region {
   bool IsEmpty() const;
   // Whether the pixel (x, y) lies inside, the way a window system tests a
   // point against a region: the left and top edges belong to a shape, the
-  // right and bottom edges do not.
+  // right and bottom edges do not. A pixel belongs to a shape when its
+  // centre (x + 0.5, y + 0.5) does, wherever the shape's edges fall.
   bool Contains(double x, double y) const;
   // The smallest rectangle holding the region; empty for the empty region.
   RectF BoundingBox() const;

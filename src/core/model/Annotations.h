@@ -14,6 +14,8 @@
 namespace tessaly::model {
 
 // Free text; also the name labels of places and transitions ("Text" + name).
+// Its size is always the measured size of its text in its font, so that the
+// hit region follows the text.
 class TclsText : public TKelObject {
  public:
   explicit TclsText(TKelDesigner& document);
@@ -27,6 +29,7 @@ class TclsText : public TKelObject {
   void SetFont(const graphics::Font& font);
 
   void Commit(int value) override;
+  // Rebuilds the hit region: the ellipse inscribed in the pixel rectangle.
   void Refresh() override;
   const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }
   void SaveToNode(xml::TvelXMLNode& node) const override;
@@ -34,6 +37,7 @@ class TclsText : public TKelObject {
   const PropertyTable& Properties() const override;
 
  protected:
+  // Width and Height = the text's size in its font, unscaled.
   void Measure();
 
   std::string text_ = "Text";
@@ -41,7 +45,8 @@ class TclsText : public TKelObject {
   graphics::Region region_;
 };
 
-// A titled frame.
+// A titled frame. Only its top edge and its resize handle are hit, so that
+// the objects inside it stay selectable.
 class TclsFrame : public TKelObject {
  public:
   explicit TclsFrame(TKelDesigner& document);
@@ -52,8 +57,16 @@ class TclsFrame : public TKelObject {
   void SetText(const std::string& text);
   const graphics::Font& Font() const { return font_; }
   void SetFont(const graphics::Font& font);
+  // The pen style of the border (graphics::PenStyle).
   int Style() const { return style_; }
   void SetStyle(int style);
+
+  // Gives the placed frame its size, 100 × 50.
+  void Commit(int value) override;
+  void Refresh() override;
+  const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }
+  // The ±3-pixel square around the bottom-right corner.
+  graphics::Region HandleRegion() const;
   void SaveToNode(xml::TvelXMLNode& node) const override;
   void LoadFromNode(const xml::TvelXMLNode& node) override;
   const PropertyTable& Properties() const override;
@@ -62,9 +75,11 @@ class TclsFrame : public TKelObject {
   std::string text_ = "Text";
   graphics::Font font_;
   int style_ = graphics::psSolid;
+  graphics::Region region_;
 };
 
-// A straight line from (Left, Top) to (Left + Width, Top + Height).
+// A straight line from (Left, Top) to (Left + Width, Top + Height); Width and
+// Height may be negative.
 class TclsLine : public TKelObject {
  public:
   explicit TclsLine(TKelDesigner& document);
@@ -73,12 +88,21 @@ class TclsLine : public TKelObject {
   std::string_view GetNamePrefix() const override { return "line"; }
   const graphics::Pen& Pen() const { return pen_; }
   void SetPen(const graphics::Pen& pen);
+
+  // Gives the placed line its extent, 100 × 50.
+  void Commit(int value) override;
+  void Refresh() override;
+  const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }
+  // The ±3-pixel squares around the start and the end point.
+  graphics::Region StartHandle() const;
+  graphics::Region EndHandle() const;
   void SaveToNode(xml::TvelXMLNode& node) const override;
   void LoadFromNode(const xml::TvelXMLNode& node) override;
   const PropertyTable& Properties() const override;
 
  private:
   graphics::Pen pen_;
+  graphics::Region region_;
 };
 
 // Ellipse and rounded rectangle: filled shapes with a text, which
@@ -92,31 +116,54 @@ class TclsShape : public TKelDesign {
   void SetText(const std::string& text);
   const graphics::Brush& Fill() const { return fill_; }
   void SetFill(const graphics::Brush& fill);
+  // The pen style of the outline (graphics::PenStyle).
   int Style() const { return style_; }
   void SetStyle(int style);
+
+  // Gives the placed shape its size, 100 × 50.
+  void Commit(int value) override;
+  void Refresh() override;
+  // Moving or resizing a shape re-routes the connectors joined to it.
+  void SetBounds(double left, double top, double width, double height) override;
+  void MoveBy(double dx, double dy) override;
+  const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }
+  // The ±3-pixel square around the bottom-right corner.
+  graphics::Region HandleRegion() const;
   void SaveToNode(xml::TvelXMLNode& node) const override;
   void LoadFromNode(const xml::TvelXMLNode& node) override;
   const PropertyTable& Properties() const override;
 
  protected:
+  // The shape itself within the pixel rectangle.
+  virtual graphics::Region Body(double left, double top, double right, double bottom) const = 0;
+  void MarkConnectorsDirty();
+
   std::string text_ = "Text";
   graphics::Brush fill_{graphics::bsClear, graphics::kWhite};
   int style_ = graphics::psSolid;
+  graphics::Region region_;
 };
 
 class TclsEllipse : public TclsShape {
  public:
   using TclsShape::TclsShape;
   std::string_view ClassName() const override { return "TclsEllipse"; }
+
+ protected:
+  graphics::Region Body(double left, double top, double right, double bottom) const override;
 };
 
 class TclsRoundRect : public TclsShape {
  public:
   using TclsShape::TclsShape;
   std::string_view ClassName() const override { return "TclsRoundRect"; }
+
+ protected:
+  graphics::Region Body(double left, double top, double right, double bottom) const override;
 };
 
-// A connector between two shapes.
+// A connector between two shapes. Its file form is that of an arc; its weight
+// formula is written but never read back, and nothing uses it.
 class TclsDesignerLink : public TKelObject {
  public:
   explicit TclsDesignerLink(TKelDesigner& document);
@@ -126,8 +173,23 @@ class TclsDesignerLink : public TKelObject {
   std::string_view GetNamePrefix() const override { return "L"; }
   TKelDesign* Source() const { return source_; }
   TKelDesign* Target() const { return target_; }
+  // The end names read from a file, resolved by Loaded.
+  const std::string& SourceName() const { return sourceName_; }
+  const std::string& TargetName() const { return targetName_; }
+  const TKelFormula& Weight() const { return *weight_; }
   const std::vector<std::unique_ptr<TPivotPoint>>& Points() const { return points_; }
+  // Appends a pivot point in model units.
+  void AddPoint(double x, double y, bool stationar);
+
+  // Starts the connector on the shape under the click, or rejects it.
+  bool PlaceAt(double x, double y) override;
+  // The connector stays pending until its second shape is clicked.
+  void Commit(int value) override;
+  void MoveBy(double dx, double dy) override;
+  void SavePosition() override;
+  void RestorePosition() override;
   void Loaded() override;
+  // Removing either shape removes the connector.
   void Notification(TKelObject& removed) override;
   void SaveToNode(xml::TvelXMLNode& node) const override;
   void LoadFromNode(const xml::TvelXMLNode& node) override;
@@ -140,13 +202,14 @@ class TclsDesignerLink : public TKelObject {
   TKelDesign* target_ = nullptr;
 };
 
-// The token tool: a click on a discrete place adds a token (Ctrl: removes
-// one); it never stays on the canvas.
+// The token tool: a click on a discrete place adds a token (with Ctrl held,
+// as the document reports it, removes one); it never stays on the canvas.
 class TclsMarker : public TKelObject {
  public:
   explicit TclsMarker(TKelDesigner& document);
   std::string_view ClassName() const override { return "TclsMarker"; }
   std::string_view GetKindName() const override { return "Marker"; }
+  // Edits the place under the click, if any, and always rejects the tool.
   bool PlaceAt(double x, double y) override;
 };
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "graphics/TextMeasurer.h"
 #include "host/Host.h"
 #include "model/KelObject.h"
 
@@ -101,6 +102,18 @@ class TKelDesigner {
 
   void ShowError(const std::string& text) const { host_.ShowError(text); }
 
+  // --- text sizes: the GUI installs a measurer over the real fonts (it keeps
+  // owning it); until then an approximation serves.
+  const graphics::TextMeasurer& Measurer() const {
+    return measurer_ != nullptr ? *measurer_ : graphics::DefaultTextMeasurer();
+  }
+  void SetMeasurer(const graphics::TextMeasurer* measurer) { measurer_ = measurer; }
+
+  // Whether Ctrl is held during the mouse event being handled; the canvas sets
+  // it before it forwards an event (the token tool removes a token with Ctrl).
+  bool ControlHeld() const { return controlHeld_; }
+  void SetControlHeld(bool held) { controlHeld_ = held; }
+
  private:
   friend class TKelObject;
   void Renamed(TKelObject& object, const std::string& oldName);
@@ -117,6 +130,8 @@ class TKelDesigner {
   double scale_ = 1.0;
   int scrollX_ = 0, scrollY_ = 0;
   std::vector<std::string> graphList_;
+  const graphics::TextMeasurer* measurer_ = nullptr;
+  bool controlHeld_ = false;
 };
 
 // Lower-case ASCII copy, for name comparisons without regard to case.

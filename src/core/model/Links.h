@@ -38,11 +38,14 @@ class TclsLink : public TKelObject, public IVariableSource {
   void SetProgress(double progress) { progress_ = progress; }
   double PathLength() const { return pathLength_; }
 
-  // --- connection rules: empty when accepted
+  // --- connection rules: the message to show, empty when accepted
   virtual std::string TestStart(const TKelObject* object) const = 0;
-  virtual std::string TestEnd(const TKelObject* object) const;
+  // The class's own rule, then the rule common to every arc (place to place,
+  // transition to transition against the current Source); the common text
+  // begins with "\r" so that it starts a line of its own after a class text.
+  std::string TestEnd(const TKelObject* object) const;
 
-  // --- the route
+  // --- the route, in model units: end, handle, corner, handle, ..., end
   const std::vector<std::unique_ptr<TPivotPoint>>& Points() const { return points_; }
   TPivotPoint* FirstPoint() const;
   TPivotPoint* LastPoint() const;
@@ -50,6 +53,8 @@ class TclsLink : public TKelObject, public IVariableSource {
   TPivotPoint* PointAtPixel(double x, double y) const;
   void ClearPoints();
   void AddPoint(double x, double y, bool stationar);
+  // The end names read from a file; kept when a name matches no object, so
+  // that the arc is written back with the names it was read with.
   const std::string& SourceName() const { return sourceName_; }
   const std::string& DestinationName() const { return destinationName_; }
 
@@ -57,6 +62,8 @@ class TclsLink : public TKelObject, public IVariableSource {
   std::string_view GetKindName() const override { return "Link"; }
   std::string_view GetNamePrefix() const override { return "L"; }
   bool PlaceAt(double x, double y) override;
+  // An arc stays pending until its end is placed; it commits itself then.
+  void Commit(int) override {}
   void MouseDown(int button, double x, double y) override;
   void MouseMove(double x, double y) override;
   void MouseUp(int button, double x, double y) override;
@@ -79,6 +86,9 @@ class TclsLink : public TKelObject, public IVariableSource {
   double VariableValue(std::string_view name) const override;
 
  protected:
+  // The class's own rule for the destination, before the common one.
+  virtual std::string OwnEndRule(const TKelObject* object) const = 0;
+
   std::unique_ptr<TKelFormula> weight_;
   std::vector<std::unique_ptr<TPivotPoint>> points_;
   TPivotPoint* grabbed_ = nullptr;
@@ -91,16 +101,44 @@ class TclsLink : public TKelObject, public IVariableSource {
   std::uint8_t kindCode_;
   double cachedWeight_ = 0;
   graphics::Region region_;
+
+ private:
+  // Drawing (pending) and route editing (complete).
+  void PendingClick(double x, double y);
+  void AddBend(double x, double y);
+  void SelectUnderLastPoint();
+  void GrabPoint(double x, double y);
+  void ReleasePoint(double x, double y);
+  void RemoveBend(double x, double y);
+  // Routing steps of Refresh.
+  void PlaceEndsAtCentres();
+  void MoveHandlesToMidpoints();
+  void ClipAtSource();
+  void ClipAtDestination();
+  void ClipEnd(const TKelNode& node, TPivotPoint& end, const TPivotPoint& corner);
+  void BuildRegion();
+  void UpdateBoundsFromPoints();
+  int IndexOf(const TPivotPoint* point) const;
+  // The pivot point's position in pixels.
+  graphics::PointF Pixel(const TPivotPoint& point) const;
+  // The snapped model position of a pointer pixel.
+  graphics::PointF SnappedModel(double x, double y) const;
 };
 
+// The object as a place or transition, which arcs may join; nullptr for any
+// other object (and for nullptr).
+TKelNode* JoinableNode(TKelObject* object);
+
 // The nine arc classes. "Ingibitor" is the name the net files use.
-#define TESSALY_LINK_CLASS(NAME)                                        \
-  class NAME : public TclsLink {                                        \
-   public:                                                              \
-    explicit NAME(TKelDesigner& document);                              \
-    std::string_view ClassName() const override { return #NAME; }      \
-    std::string TestStart(const TKelObject* object) const override;    \
-    std::string TestEnd(const TKelObject* object) const override;      \
+#define TESSALY_LINK_CLASS(NAME)                                     \
+  class NAME : public TclsLink {                                     \
+   public:                                                           \
+    explicit NAME(TKelDesigner& document);                           \
+    std::string_view ClassName() const override { return #NAME; }    \
+    std::string TestStart(const TKelObject* object) const override;  \
+                                                                     \
+   protected:                                                        \
+    std::string OwnEndRule(const TKelObject* object) const override; \
   };
 TESSALY_LINK_CLASS(TclsLinkNormal)
 TESSALY_LINK_CLASS(TclsLinkIngibitor)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,7 @@ class TclsNode : public TKelNode, public IVariableSource {
   void SavePosition() override;
   void RestorePosition() override;
   const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }
+  void Notification(TKelObject& removed) override;
   void Freeing() override;
   IVariableSource* AsVariableSource() override { return this; }
   void SaveToNode(xml::TvelXMLNode& node) const override;
@@ -48,6 +50,7 @@ class TclsNode : public TKelNode, public IVariableSource {
   const PropertyTable& Properties() const override;
 
  protected:
+  // The TclsText named "Text" + name, or nullptr.
   TKelObject* Label() const;
   void MarkArcsDirty();
 
@@ -110,5 +113,23 @@ class TclsNodeContinuous : public TclsNode {
  private:
   double boundMin_ = 0, boundMax_ = 9999, level_ = 0;
 };
+
+// --- What places and transitions share.
+
+// The required "size" attribute of an object element. An unknown name stops
+// the read with "Invalid property element: <value>" (std::runtime_error).
+TObjSize ReadSizeAttribute(const xml::TvelXMLNode& node);
+
+// Creates a TclsText through the document's interactive creation with its
+// top-left corner at (left, top) in model units, gives it `text` when there is
+// one, and names it `name`.
+TKelObject& CreateNodeLabel(TKelDesigner& document, double left, double top, const std::string& name,
+                            const std::optional<std::string>& text);
+
+// Marks dirty every arc of the document that starts or ends at `node`.
+void MarkJoinedArcsDirty(const TKelNode& node);
+
+// Drops `removed` from both arc lists (the lists never point at a freed arc).
+void ForgetArc(std::vector<TclsLink*>& inputs, std::vector<TclsLink*>& outputs, const TKelObject& removed);
 
 }  // namespace tessaly::model

@@ -75,6 +75,7 @@ class TclsTrans : public TKelNode, public IVariableSource {
   void RestorePosition() override;
   void MouseDown(int button, double x, double y) override;
   const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }
+  void Notification(TKelObject& removed) override;
   void Freeing() override;
   IVariableSource* AsVariableSource() override { return this; }
   void SaveToNode(xml::TvelXMLNode& node) const override;
@@ -89,9 +90,14 @@ class TclsTrans : public TKelNode, public IVariableSource {
   // Width and Height from Size for this kind.
   virtual void ApplySize();
   // The kind's own formula elements, in file order.
-  virtual std::vector<std::pair<std::string, TKelFormula*>> OwnFormulas() = 0;
+  virtual std::vector<std::pair<std::string, TKelFormula*>> OwnFormulas() const = 0;
   void MarkArcsDirty();
+  // The object named prefix + name ("Text", "Value_"), or nullptr.
   TKelObject* Label(std::string_view prefix) const;
+  void SetLabelShown(std::string_view prefix, bool show, double left, bool withName);
+  // The two sides of a discrete firing, with live or cached arc weights.
+  void TakeInputs(bool cachedWeights);
+  void GiveOutputs(bool cachedWeights);
 
   TObjSize size_ = osNormal;
   double angle_ = 0;
@@ -121,7 +127,7 @@ class TclsTransInstant : public TclsTrans {
 
  protected:
   void ApplySize() override;
-  std::vector<std::pair<std::string, TKelFormula*>> OwnFormulas() override;
+  std::vector<std::pair<std::string, TKelFormula*>> OwnFormulas() const override;
 
  private:
   std::unique_ptr<TKelFormula> weightSpeed_;
@@ -143,7 +149,7 @@ class TclsTransTimed : public TclsTrans {
   const PropertyTable& Properties() const override;
 
  protected:
-  std::vector<std::pair<std::string, TKelFormula*>> OwnFormulas() override;
+  std::vector<std::pair<std::string, TKelFormula*>> OwnFormulas() const override;
 
  private:
   std::unique_ptr<TKelFormula> rate_, delay_, reward_;
@@ -164,7 +170,7 @@ class TclsTransContinuous : public TclsTrans {
   const PropertyTable& Properties() const override;
 
  protected:
-  std::vector<std::pair<std::string, TKelFormula*>> OwnFormulas() override;
+  std::vector<std::pair<std::string, TKelFormula*>> OwnFormulas() const override;
 
  private:
   std::unique_ptr<TKelFormula> expectance_, dispersion_;

@@ -1,0 +1,50 @@
+#pragma once
+
+// The net file: one "object" element per object of the document, in document
+// order, then one "simulate" element holding the graph list.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tessaly::model {
+class TKelDesigner;
+}
+
+namespace tessaly::xml {
+
+class TvelXMLTree;
+
+// Builds the file's tree: each object's element begins with its "class"
+// attribute followed by what the object writes itself; then "simulate" with
+// one "graph" per graph entry. Texts the file could not carry faithfully are
+// escaped (xml/NetEscape.h); everything else is in the documented form.
+// Throws what an object throws while writing itself (a formula that cannot
+// be evaluated raises its evaluation error).
+void SaveNetToTree(const model::TKelDesigner& document, TvelXMLTree& tree);
+std::string SaveNetToText(const model::TKelDesigner& document);
+// Replaces the file only once the new content is completely written, so a
+// failed save leaves the previous file as it was. Throws XmlFileError.
+void SaveNet(const model::TKelDesigner& document, const std::filesystem::path& path);
+
+// Replaces the document's objects and graph list by the file's.
+//
+// The document is changed only by a read that succeeds: when it holds
+// objects, the file is first read into a scratch document, so a file that
+// cannot be read leaves the net being edited untouched. On failure the
+// exception carries the message for the user ("Invalid property element: x",
+// "'x' is not a valid integer value", "A component named p1 already exists",
+// the file system's error, a formula's evaluation error ...), and the update
+// lock is released.
+//
+// An "object" element whose class is missing or unregistered, or that lacks
+// something its class requires, is skipped: the net reads as if the element
+// were not in the file, and one error message through the document's host
+// lists every skipped element once the read is complete.
+void LoadNet(model::TKelDesigner& document, const std::filesystem::path& path);
+void LoadNetFromText(model::TKelDesigner& document, std::string_view text);
+// The same from a tree already read; the tree's escaped texts are turned
+// back in place.
+void LoadNetFromTree(model::TKelDesigner& document, TvelXMLTree& tree);
+
+}  // namespace tessaly::xml
