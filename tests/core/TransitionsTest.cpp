@@ -13,6 +13,7 @@
 #include "model/Links.h"
 #include "model/ModelErrors.h"
 #include "model/Places.h"
+#include "support/NetFixture.h"
 #include "model/PublishedProperty.h"
 #include "model/Transitions.h"
 #include "xml/XmlTree.h"
@@ -20,39 +21,7 @@
 namespace tessaly::model {
 namespace {
 
-class TransitionsTest : public ::testing::Test {
- protected:
-  void SetUp() override { RegisterStandardClasses(); }
-
-  // Created from the palette, as the canvas does.
-  template <class T>
-  T& Create(std::string_view className, double x = 100, double y = 50) {
-    const ClassInfo* info = ClassRegistry::Instance().Find(className);
-    EXPECT_NE(info, nullptr) << className;
-    return dynamic_cast<T&>(doc.CreateObject(*info, x, y));
-  }
-
-  // Built by program, without a label.
-  template <class T>
-  T& Add(const std::string& name = {}) {
-    auto& object = static_cast<T&>(doc.Insert(std::make_unique<T>(doc)));
-    if (!name.empty()) object.SetName(name);
-    return object;
-  }
-
-  template <class A>
-  A& Join(TKelObject& from, TKelObject& to, double weight) {
-    A& arc = Add<A>();
-    arc.SetSource(&from);
-    arc.SetDestination(&to);
-    arc.Weight().SetValue_Reference(weight);
-    doc.SetCapture(nullptr);
-    return arc;
-  }
-
-  RecordingHost host;
-  TKelDesigner doc{host};
-};
+class TransitionsTest : public testing::NetFixture {};
 
 // --- enabling and firing
 
