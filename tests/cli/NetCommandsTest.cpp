@@ -2,6 +2,8 @@
 // it back, and what a net that cannot be read does to the exit code.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -9,8 +11,6 @@
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "CommandLine.h"
@@ -82,9 +82,10 @@ TEST_F(NetCommandsTest, CheckCountsEveryClassInPaletteOrder) {
 }
 
 TEST_F(NetCommandsTest, CheckReportsSkippedObjectsOnStandardErrorAndSucceeds) {
-  const fs::path net = Write("skips.pn2",
-                             "<object class=\"TclsNodeDiscrete\" name=\"p1\" size=\"osNormal\" markers=\"1\" />\r\n"
-                             "<object class=\"TclsNothing\" name=\"q1\" />\r\n");
+  const fs::path net =
+      Write("skips.pn2",
+            "<object class=\"TclsNodeDiscrete\" name=\"p1\" size=\"osNormal\" markers=\"1\" />\r\n"
+            "<object class=\"TclsNothing\" name=\"q1\" />\r\n");
   const Result result = RunCli({"check", net.string()});
   EXPECT_EQ(result.exitCode, kExitOk);
   EXPECT_EQ(result.out, "TclsNodeDiscrete 1\n");
@@ -94,7 +95,11 @@ TEST_F(NetCommandsTest, CheckReportsSkippedObjectsOnStandardErrorAndSucceeds) {
 }
 
 TEST_F(NetCommandsTest, ANetThatCannotBeReadEndsWithItsMessageAndExitCodeTwo) {
-  const struct { const char* name; std::string text; std::string message; } rows[] = {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string message;
+  } rows[] = {
       {"size.pn2", "<object class=\"TclsTransTimed\" name=\"t1\" size=\"osHuge\" />",
        "Invalid property element: osHuge\n"},
       {"empty.pn2", "\r\n", "The file contains no XML elements.\n"},
@@ -127,7 +132,8 @@ TEST_F(NetCommandsTest, ResaveWritesTheNetBackUnchanged) {
 
 TEST_F(NetCommandsTest, ResaveOfANetThatFailsLeavesTheOutputFileAlone) {
   const fs::path out = Write("out.pn2", "previous content");
-  const fs::path bad = Write("bad.pn2", "<object class=\"TclsNodeDiscrete\" name=\"p1\" size=\"osNormal\" markers=\"x\" />");
+  const fs::path bad =
+      Write("bad.pn2", "<object class=\"TclsNodeDiscrete\" name=\"p1\" size=\"osNormal\" markers=\"x\" />");
   const Result result = RunCli({"resave", bad.string(), out.string()});
   EXPECT_EQ(result.exitCode, kExitNetFailed);
   EXPECT_EQ(result.err, "'x' is not a valid integer value\n");

@@ -293,13 +293,7 @@ void TclsShape::MoveBy(double dx, double dy) {
   MarkConnectorsDirty();
 }
 
-void TclsShape::MarkConnectorsDirty() {
-  TKelDesigner& document = Document();
-  for (int i = 0; i < document.ObjectCount(); ++i) {
-    auto* link = dynamic_cast<TclsDesignerLink*>(&document.Objects(i));
-    if (link != nullptr && (link->Source() == this || link->Target() == this)) link->SetFlag(sfDirty);
-  }
-}
+void TclsShape::MarkConnectorsDirty() { MarkDependantsDirty(); }
 
 void TclsShape::SaveToNode(xml::TvelXMLNode& node) const {
   TKelObject::SaveToNode(node);
@@ -343,7 +337,15 @@ TclsDesignerLink::TclsDesignerLink(TKelDesigner& document)
 
 // The document clears its capture when it detaches an object, so nothing
 // here has to.
-TclsDesignerLink::~TclsDesignerLink() = default;
+TclsDesignerLink::~TclsDesignerLink() {
+  AttachEnd(source_, static_cast<TKelDesign*>(nullptr));
+  AttachEnd(target_, static_cast<TKelDesign*>(nullptr));
+}
+
+void TclsDesignerLink::DependencyDestroyed(TKelObject& end) {
+  if (&end == source_) source_ = nullptr;
+  if (&end == target_) target_ = nullptr;
+}
 
 void TclsDesignerLink::AddPoint(double x, double y, bool stationar) {
   points_.push_back(std::make_unique<TPivotPoint>(*this, x, y, stationar));
@@ -353,7 +355,7 @@ bool TclsDesignerLink::PlaceAt(double x, double y) {
   TKelDesigner& document = Document();
   auto* shape = dynamic_cast<TKelDesign*>(document.ObjectAt(x, y));
   if (shape == nullptr) return true;
-  source_ = shape;
+  AttachEnd(source_, shape);
   points_.clear();
   const graphics::PointF centre = shape->PixelCentre();
   AddPoint(document.ToModelX(centre.x), document.ToModelY(centre.y), true);
@@ -391,14 +393,14 @@ void TclsDesignerLink::RestorePosition() {
 
 void TclsDesignerLink::Loaded() {
   TKelDesigner& document = Document();
-  source_ = dynamic_cast<TKelDesign*>(document.FindObject(sourceName_));
-  target_ = dynamic_cast<TKelDesign*>(document.FindObject(targetName_));
+  AttachEnd(source_, dynamic_cast<TKelDesign*>(document.FindObject(sourceName_)));
+  AttachEnd(target_, dynamic_cast<TKelDesign*>(document.FindObject(targetName_)));
 }
 
 void TclsDesignerLink::Notification(TKelObject& removed) {
   if (&removed != source_ && &removed != target_) return;
-  if (&removed == source_) source_ = nullptr;
-  if (&removed == target_) target_ = nullptr;
+  if (&removed == source_) AttachEnd(source_, static_cast<TKelDesign*>(nullptr));
+  if (&removed == target_) AttachEnd(target_, static_cast<TKelDesign*>(nullptr));
   SetFlag(sfDeleting);
 }
 

@@ -191,6 +191,7 @@ class TclsDesignerLink : public TKelObject {
   void Loaded() override;
   // Removing either shape removes the connector.
   void Notification(TKelObject& removed) override;
+  void DependencyDestroyed(TKelObject& end) override;
   void SaveToNode(xml::TvelXMLNode& node) const override;
   void LoadFromNode(const xml::TvelXMLNode& node) override;
 

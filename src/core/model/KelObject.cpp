@@ -1,5 +1,7 @@
 #include "model/KelObject.h"
 
+#include <algorithm>
+
 #include "model/KelDesigner.h"
 #include "model/ModelErrors.h"
 #include "model/NodeAccess.h"
@@ -9,7 +11,20 @@ namespace tessaly::model {
 
 TKelObject::TKelObject(TKelDesigner& document) : document_(document) {}
 
-TKelObject::~TKelObject() = default;
+TKelObject::~TKelObject() {
+  // Whoever still hangs on this object must not keep a dangling pointer.
+  const std::vector<TKelObject*> dependants = std::move(dependants_);
+  for (TKelObject* dependant : dependants) dependant->DependencyDestroyed(*this);
+}
+
+void TKelObject::RemoveDependant(TKelObject& dependant) {
+  const auto at = std::find(dependants_.begin(), dependants_.end(), &dependant);
+  if (at != dependants_.end()) dependants_.erase(at);
+}
+
+void TKelObject::MarkDependantsDirty() {
+  for (TKelObject* dependant : dependants_) dependant->SetFlag(sfDirty);
+}
 
 void TKelObject::SetName(const std::string& name) {
   if (name == name_) return;

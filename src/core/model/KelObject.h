@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "graphics/Region.h"
 
@@ -134,11 +135,30 @@ class TKelObject : public IXMLStorable {
   // The published properties, in the order the object inspector lists them.
   virtual const PropertyTable& Properties() const;
 
+  // The objects that hang on this one (arcs on their places and transitions,
+  // connectors on their shapes), so that moving or redrawing it reaches them
+  // without a walk over the whole document.
+  const std::vector<TKelObject*>& Dependants() const { return dependants_; }
+  void MarkDependantsDirty();
+
  protected:
   // Geometry without notification, for subclasses and the file reader.
   void StoreBounds(double left, double top, double width, double height);
   // Mark dirty and refresh the document.
   void Changed();
+
+  // Points `end` (a member of this object) at `target`, keeping the
+  // dependant lists of the old and the new end up to date.
+  template <class T>
+  void AttachEnd(T*& end, T* target) {
+    if (end == target) return;
+    if (end != nullptr) end->RemoveDependant(*this);
+    end = target;
+    if (end != nullptr) end->AddDependant(*this);
+  }
+  // An object this one depends on is being destroyed without a removal
+  // notification (the whole document goes): forget every pointer to it.
+  virtual void DependencyDestroyed(TKelObject&) {}
 
   double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   double savedLeft_ = 0, savedTop_ = 0;
@@ -150,8 +170,12 @@ class TKelObject : public IXMLStorable {
   std::string name_;
   int tag_ = 0;
   std::string group_;
+  void AddDependant(TKelObject& dependant) { dependants_.push_back(&dependant); }
+  void RemoveDependant(TKelObject& dependant);
+
   std::uint8_t flags_ = 0;
   bool inDocument_ = false;
+  std::vector<TKelObject*> dependants_;
 };
 
 // Objects that arcs may join (places and transitions).

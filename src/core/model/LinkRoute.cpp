@@ -113,7 +113,7 @@ bool TclsLink::PlaceAt(double x, double y) {
     Document().ShowError(message);
     return true;
   }
-  source_ = node;
+  AttachEnd(source_, node);
   ClearPoints();
   const PointF centre = node->PixelCentre();
   const double modelX = Document().ToModelX(x), modelY = Document().ToModelY(y);
@@ -184,7 +184,7 @@ void TclsLink::PendingClick(double x, double y) {
     Document().ShowError(message);
     return;
   }
-  destination_ = node;
+  AttachEnd(destination_, node);
   const PointF centre = node->PixelCentre();
   points_.back()->X = Document().ToModelX(centre.x);
   points_.back()->Y = Document().ToModelY(centre.y);

@@ -56,19 +56,26 @@ TclsLink::~TclsLink() {
   // Whatever state the arc is in, the document must not keep sending events
   // to a freed object.
   if (Document().CaptureObject() == this) Document().SetCapture(nullptr);
+  AttachEnd(source_, static_cast<TKelNode*>(nullptr));
+  AttachEnd(destination_, static_cast<TKelNode*>(nullptr));
+}
+
+void TclsLink::DependencyDestroyed(TKelObject& end) {
+  if (&end == source_) source_ = nullptr;
+  if (&end == destination_) destination_ = nullptr;
 }
 
 void TclsLink::SetSource(TKelObject* object) {
   TKelNode* node = JoinableNode(object);
   if (node == nullptr || node == source_ || node == destination_) return;
-  source_ = node;
+  AttachEnd(source_, node);
   Changed();
 }
 
 void TclsLink::SetDestination(TKelObject* object) {
   TKelNode* node = JoinableNode(object);
   if (node == nullptr || node == destination_ || node == source_) return;
-  destination_ = node;
+  AttachEnd(destination_, node);
   Changed();
 }
 
@@ -179,8 +186,8 @@ std::string TclsLinkFlow::OwnEndRule(const TKelObject* object) const {
 // --- the document's view
 
 void TclsLink::Loaded() {
-  source_ = JoinableNode(Document().FindObject(sourceName_));
-  destination_ = JoinableNode(Document().FindObject(destinationName_));
+  AttachEnd(source_, JoinableNode(Document().FindObject(sourceName_)));
+  AttachEnd(destination_, JoinableNode(Document().FindObject(destinationName_)));
 }
 
 void TclsLink::Notification(TKelObject& removed) {
@@ -188,12 +195,12 @@ void TclsLink::Notification(TKelObject& removed) {
   // document. Until then it must not reach the freed object.
   if (&removed == source_) {
     sourceName_ = removed.Name();
-    source_ = nullptr;
+    AttachEnd(source_, static_cast<TKelNode*>(nullptr));
     SetFlag(sfDeleting);
   }
   if (&removed == destination_) {
     destinationName_ = removed.Name();
-    destination_ = nullptr;
+    AttachEnd(destination_, static_cast<TKelNode*>(nullptr));
     SetFlag(sfDeleting);
   }
 }

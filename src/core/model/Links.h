@@ -74,6 +74,7 @@ class TclsLink : public TKelObject, public IVariableSource {
   const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }
   void Loaded() override;
   void Notification(TKelObject& removed) override;
+  void DependencyDestroyed(TKelObject& end) override;
   IVariableSource* AsVariableSource() override { return this; }
   void SaveToNode(xml::TvelXMLNode& node) const override;
   void LoadFromNode(const xml::TvelXMLNode& node) override;

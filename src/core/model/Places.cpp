@@ -60,13 +60,7 @@ TKelObject& CreateNodeLabel(TKelDesigner& document, double left, double top, con
   return label;
 }
 
-void MarkJoinedArcsDirty(const TKelNode& node) {
-  TKelDesigner& document = node.Document();
-  for (int i = 0; i < document.ObjectCount(); ++i) {
-    auto* arc = dynamic_cast<TclsLink*>(&document.Objects(i));
-    if (arc != nullptr && (arc->Source() == &node || arc->Destination() == &node)) arc->SetFlag(sfDirty);
-  }
-}
+void MarkJoinedArcsDirty(TKelNode& node) { node.MarkDependantsDirty(); }
 
 void ForgetArc(std::vector<TclsLink*>& inputs, std::vector<TclsLink*>& outputs, const TKelObject& removed) {
   const auto isRemoved = [&](const TclsLink* arc) { return static_cast<const TKelObject*>(arc) == &removed; };

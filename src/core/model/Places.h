@@ -127,7 +127,7 @@ TKelObject& CreateNodeLabel(TKelDesigner& document, double left, double top, con
                             const std::optional<std::string>& text);
 
 // Marks dirty every arc of the document that starts or ends at `node`.
-void MarkJoinedArcsDirty(const TKelNode& node);
+void MarkJoinedArcsDirty(TKelNode& node);
 
 // Drops `removed` from both arc lists (the lists never point at a freed arc).
 void ForgetArc(std::vector<TclsLink*>& inputs, std::vector<TclsLink*>& outputs, const TKelObject& removed);

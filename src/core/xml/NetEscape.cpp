@@ -79,7 +79,11 @@ bool GraphEntryReadsBack(std::string_view text) {
 
 bool AttributeReadsBack(std::string_view value) {
   // A raw "<" inside a tag is harmless: the reader looks for the tag's ">".
-  return value.find_first_of("#$>\"") == std::string_view::npos && !HasControl(value);
+  // One pass: the writer asks this of every attribute of the file.
+  for (const char c : value) {
+    if (c == '#' || c == '$' || c == '>' || c == '"' || IsControl(c)) return false;
+  }
+  return true;
 }
 
 std::string EscapeText(std::string_view text) {

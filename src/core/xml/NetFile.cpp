@@ -132,10 +132,12 @@ std::string DescribeSkipped(const TvelXMLNode& element, const Skipped& skipped) 
 }
 
 std::string SkippedMessage(const NetContent& content, std::vector<Skipped> skipped) {
-  std::sort(skipped.begin(), skipped.end(), [](const Skipped& a, const Skipped& b) { return a.index < b.index; });
-  std::string message = skipped.size() == 1
-                            ? std::string("One object of the file could not be read and was left out:")
-                            : std::to_string(skipped.size()) + " objects of the file could not be read and were left out:";
+  std::sort(skipped.begin(), skipped.end(),
+            [](const Skipped& a, const Skipped& b) { return a.index < b.index; });
+  std::string message =
+      skipped.size() == 1
+          ? std::string("One object of the file could not be read and was left out:")
+          : std::to_string(skipped.size()) + " objects of the file could not be read and were left out:";
   for (std::size_t i = 0; i < skipped.size() && i < kMaxListedSkips; ++i) {
     message += "\n" + DescribeSkipped(*content.objects[skipped[i].index], skipped[i]);
   }
@@ -152,7 +154,8 @@ std::string SkippedMessage(const NetContent& content, std::vector<Skipped> skipp
 // formula ever saw an object that is not in the final net.
 class NetBuilder {
  public:
-  explicit NetBuilder(const NetContent& content) : content_(content), excluded_(content.objects.size(), false) {}
+  explicit NetBuilder(const NetContent& content)
+      : content_(content), excluded_(content.objects.size(), false) {}
 
   // Clears the document and fills it, excluding more elements until a build
   // finds nothing new to exclude. Errors other than incompleteness propagate.
@@ -311,7 +314,8 @@ void LoadNetFromTree(TKelDesigner& document, TvelXMLTree& tree) {
     document.Clear();
     throw;
   }
-  if (!builder.SkippedElements().empty()) document.ShowError(SkippedMessage(content, builder.SkippedElements()));
+  if (!builder.SkippedElements().empty())
+    document.ShowError(SkippedMessage(content, builder.SkippedElements()));
 }
 
 void LoadNetFromText(TKelDesigner& document, std::string_view text) {

@@ -4,6 +4,7 @@
 // one-line tokens, each starting with its three-character kind. The second
 // stage (TvelXMLTree) builds the element tree from them.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,11 @@ inline constexpr std::size_t kTokenKindLength = 3;
 // Splits the text into tokens in document order. Never fails: whatever cannot
 // be read as markup is either text or dropped (see the source for which).
 std::vector<std::string> Tokenize(std::string_view text);
+
+// Receives each token's kind and text; the text is valid only during the call.
+using TokenSink = std::function<void(std::string_view kind, std::string_view text)>;
+// The tokens of Tokenize, handed over one by one without building the list.
+void TokenizeEach(std::string_view text, const TokenSink& sink);
 
 // Removes leading and trailing characters up to and including the blank
 // (control characters count as white space, as they do everywhere in the dialect).

@@ -243,16 +243,18 @@ void TvelXMLNode::ClearAttributes() { attributes_.clear(); }
 
 void TvelXMLNode::ClearChildren() {
   // Destroying a deeply nested chain element by element would recurse once per
-  // level; instead every descendant is first detached into one flat list, so
-  // each element dies without children of its own.
+  // level; instead descendants are detached depth first onto a stack of
+  // their own, so each element dies without children. The stack holds the
+  // pending siblings of one path, not the whole tree.
   Children doomed = std::move(children_);
   children_.clear();
-  for (std::size_t i = 0; i < doomed.size(); ++i) {
-    Children grandchildren = std::move(doomed[i]->children_);
-    doomed[i]->children_.clear();
-    for (auto& grandchild : grandchildren) {
-      doomed.push_back(std::move(grandchild));
+  while (!doomed.empty()) {
+    std::unique_ptr<TvelXMLNode> last = std::move(doomed.back());
+    doomed.pop_back();
+    for (auto& child : last->children_) {
+      doomed.push_back(std::move(child));
     }
+    last->children_.clear();
   }
 }
 
@@ -260,6 +262,21 @@ void TvelXMLNode::ClearChildren() {
 // Reading
 
 namespace {
+
+bool AllLineBreaksAreCrLf(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      return false;
+    }
+    if (text[i] == '\r') {
+      if (i + 1 == text.size() || text[i + 1] != '\n') {
+        return false;
+      }
+      ++i;
+    }
+  }
+  return true;
+}
 
 // Files are read as lines and the lines joined with CR LF, so a lone CR or a
 // lone LF is a line break too.
@@ -298,7 +315,19 @@ std::string ReadFileBytes(const fs::path& path) {
   if (!in) {
     ThrowFileError("open", path, LastError());
   }
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data(), size);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+  } else {
+    // Not a regular file (a pipe, a device): read what it gives.
+    in.clear();
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   if (in.bad()) {
     ThrowFileError("read", path, LastError());
   }
@@ -320,11 +349,22 @@ void TvelXMLTree::Clear() {
 
 void TvelXMLTree::LoadFromText(std::string_view text) {
   Clear();
-  const std::vector<std::string> tokens = Tokenize(NormalizeLineBreaks(text));
-  if (tokens.empty()) {
+  std::string normalized;
+  if (!AllLineBreaksAreCrLf(text)) {
+    normalized = NormalizeLineBreaks(text);
+    text = normalized;
+  }
+  // The tree is built while the text is tokenized; a text without a single
+  // token leaves it empty.
+  TvelXMLNode* current = this;
+  bool anyToken = false;
+  TokenizeEach(text, [this, &current, &anyToken](std::string_view kind, std::string_view tokenText) {
+    anyToken = true;
+    current = AddToken(current, kind, tokenText);
+  });
+  if (!anyToken) {
     throw XmlError("The file contains no XML elements.");
   }
-  Build(tokens);
 }
 
 void TvelXMLTree::LoadFromFile(const fs::path& path) {
@@ -332,29 +372,25 @@ void TvelXMLTree::LoadFromFile(const fs::path& path) {
   LoadFromText(ReadFileBytes(path));
 }
 
-void TvelXMLTree::Build(const std::vector<std::string>& tokens) {
-  TvelXMLNode* current = this;
-  for (const std::string& token : tokens) {
-    const std::string_view kind = std::string_view(token).substr(0, kTokenKindLength);
-    const std::string_view text = std::string_view(token).substr(kTokenKindLength);
-    if (kind == kOpenTagToken) {
-      current = &current->AddChildFromTag(text);
-      ++opened_count_;
-    } else if (kind == kCloseTagToken) {
-      // Closing tags are not matched by name: each one returns to the parent.
-      // One with nothing left open is ignored, so reading never leaves the root.
-      if (current != this) {
-        current = current->Parent();
-      }
-    } else if (kind == kEmptyTagToken) {
-      current->AddChildFromTag(text);
-    } else {
-      // Every text piece overwrites the value, so an element whose text is
-      // interrupted by a child keeps the last piece.
-      current->SetValue(std::string(text));
-      current->SetCDATA(kind == kCDataToken);
-    }
+TvelXMLNode* TvelXMLTree::AddToken(TvelXMLNode* current, std::string_view kind, std::string_view text) {
+  if (kind == kOpenTagToken) {
+    ++opened_count_;
+    return &current->AddChildFromTag(text);
   }
+  if (kind == kCloseTagToken) {
+    // Closing tags are not matched by name: each one returns to the parent.
+    // One with nothing left open is ignored, so reading never leaves the root.
+    return current != this ? current->Parent() : current;
+  }
+  if (kind == kEmptyTagToken) {
+    current->AddChildFromTag(text);
+  } else {
+    // Every text piece overwrites the value, so an element whose text is
+    // interrupted by a child keeps the last piece.
+    current->SetValue(std::string(text));
+    current->SetCDATA(kind == kCDataToken);
+  }
+  return current;
 }
 
 // ---------------------------------------------------------------------------

@@ -140,7 +140,9 @@ class TvelXMLTree : public TvelXMLNode {
 
  private:
   void Clear();
-  void Build(const std::vector<std::string>& tokens);
+  // Adds what one token of the reader means below `current`; returns the
+  // element that is current after it.
+  TvelXMLNode* AddToken(TvelXMLNode* current, std::string_view kind, std::string_view text);
 
   std::size_t opened_count_ = 0;
 };
