@@ -72,7 +72,7 @@ bool IsPlainElement(const TvelXMLNode& node) {
     return false;
   }
   for (const auto& attribute : node.GetAttributes()) {
-    if (HasAny(attribute->Name(), "<>#$=\"\r\n\t") || HasAny(attribute->Value(), "<>#$\"\r\n\t")) {
+    if (HasAny(attribute.Name(), "<>#$=\"\r\n\t") || HasAny(attribute.Value(), "<>#$\"\r\n\t")) {
       return false;
     }
   }

@@ -30,7 +30,7 @@ class FixedMeasurer : public graphics::TextMeasurer {
 
 std::vector<std::string> AttributeNames(const xml::TvelXMLNode& node) {
   std::vector<std::string> names;
-  for (const auto& attribute : node.GetAttributes()) names.push_back(attribute->Name());
+  for (const auto& attribute : node.GetAttributes()) names.push_back(attribute.Name());
   return names;
 }
 

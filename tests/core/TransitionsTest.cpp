@@ -602,7 +602,7 @@ TEST_F(TransitionsTest, PropertySettersGoThroughTheRealSetters) {
 
 std::vector<std::string> AttributeNames(const xml::TvelXMLNode& node) {
   std::vector<std::string> names;
-  for (const auto& attribute : node.GetAttributes()) names.push_back(attribute->Name());
+  for (const auto& attribute : node.GetAttributes()) names.push_back(attribute.Name());
   return names;
 }
 

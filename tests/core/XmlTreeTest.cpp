@@ -20,7 +20,7 @@ using Attrs = std::vector<std::pair<std::string, std::string>>;
 Attrs AttributesOf(const TvelXMLNode& node) {
   Attrs attrs;
   for (const auto& attribute : node.GetAttributes()) {
-    attrs.emplace_back(attribute->Name(), attribute->Value());
+    attrs.emplace_back(attribute.Name(), attribute.Value());
   }
   return attrs;
 }

@@ -54,7 +54,7 @@ template <typename Change>
 void RewriteAttributes(TvelXMLNode& node, Change change) {
   std::vector<std::pair<std::string, std::string>> kept;
   kept.reserve(node.GetAttributes().size());
-  for (const auto& attribute : node.GetAttributes()) kept.emplace_back(attribute->Name(), attribute->Value());
+  for (const auto& attribute : node.GetAttributes()) kept.emplace_back(attribute.Name(), attribute.Value());
   node.ClearAttributes();
   for (auto& [name, value] : kept) {
     if (change(name, value)) node.AddAttribute(std::move(name), std::move(value));
@@ -141,9 +141,9 @@ void MarkEscaped(TvelXMLNode& node, std::string_view what) {
 void EscapeAttributes(TvelXMLNode& node, std::string_view except) {
   std::vector<std::string> escaped;
   for (const auto& attribute : node.GetAttributes()) {
-    if (attribute->Name() != except && attribute->Name() != kEscapedAttribute &&
-        !AttributeReadsBack(attribute->Value())) {
-      escaped.push_back(attribute->Name());
+    if (attribute.Name() != except && attribute.Name() != kEscapedAttribute &&
+        !AttributeReadsBack(attribute.Value())) {
+      escaped.push_back(attribute.Name());
     }
   }
   if (escaped.empty()) return;

@@ -195,8 +195,8 @@ TvelXMLNode::TvelXMLNode(std::string name, std::string value, TvelXMLNode* paren
 TvelXMLNode::~TvelXMLNode() { ClearChildren(); }
 
 TvelXMLAttribute& TvelXMLNode::AddAttribute(std::string name, std::string value) {
-  attributes_.push_back(std::make_unique<TvelXMLAttribute>(std::move(name), std::move(value)));
-  return *attributes_.back();
+  attributes_.emplace_back(std::move(name), std::move(value));
+  return attributes_.back();
 }
 
 TvelXMLNode& TvelXMLNode::AddChild(std::string name, std::string value) {
@@ -215,10 +215,8 @@ TvelXMLNode& TvelXMLNode::AddChildFromTag(std::string_view tag) {
 }
 
 const TvelXMLAttribute* TvelXMLNode::GetAttribute(std::string_view name) const {
-  for (const auto& attribute : attributes_) {
-    if (attribute->Name() == name) {
-      return attribute.get();
-    }
+  for (const TvelXMLAttribute& attribute : attributes_) {
+    if (attribute.Name() == name) return &attribute;
   }
   return nullptr;
 }
@@ -406,7 +404,7 @@ bool WriteStart(const TvelXMLNode& node, std::size_t level, std::string& out) {
   const std::string indent(2 * level, ' ');
   out.append(indent).append("<").append(node.Name());
   for (const auto& attribute : node.GetAttributes()) {
-    out.append(" ").append(attribute->Name()).append("=\"").append(attribute->Value()).append("\"");
+    out.append(" ").append(attribute.Name()).append("=\"").append(attribute.Value()).append("\"");
   }
   if (node.GetChildren().empty() && node.Value().empty()) {
     out.append(" />").append(kLineEnd);

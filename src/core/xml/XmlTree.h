@@ -58,7 +58,8 @@ class TvelXMLAttribute {
 class TvelXMLNode {
  public:
   using Children = std::vector<std::unique_ptr<TvelXMLNode>>;
-  using Attributes = std::vector<std::unique_ptr<TvelXMLAttribute>>;
+  // Held by value: a net file has hundreds of thousands of attributes.
+  using Attributes = std::vector<TvelXMLAttribute>;
 
   TvelXMLNode(std::string name, std::string value, TvelXMLNode* parent);
   virtual ~TvelXMLNode();
