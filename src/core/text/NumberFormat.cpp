@@ -1,5 +1,6 @@
 #include "text/NumberFormat.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,20 +14,32 @@ struct Decimal {
   int exponent = 0;    // of the first digit
 };
 
-// Rounds to the given number of significant digits. printf's %e ignores the
-// locale's decimal point only for the "C" locale, so the point is found by
-// position rather than by character.
-Decimal RoundToDigits(long double magnitude, int significantDigits) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*Le", significantDigits - 1, magnitude);
+// The mantissa digits and exponent of a %e-style text ("1.234e+05"); the
+// decimal point is skipped by position, whatever character it is.
+Decimal ParseScientific(const char* text, const char* end) {
   Decimal decimal;
-  const char* p = buffer;
-  for (; *p != 'e'; ++p) {
+  const char* p = text;
+  for (; p != end && *p != 'e'; ++p) {
     if (*p >= '0' && *p <= '9') decimal.digits += *p;
   }
-  decimal.exponent = std::atoi(p + 1);
+  decimal.exponent = p != end ? std::atoi(p + 1) : 0;
   while (decimal.digits.size() > 1 && decimal.digits.back() == '0') decimal.digits.pop_back();
   return decimal;
+}
+
+// Rounds to the given number of significant digits. A value that is a double
+// (every value the net model stores) takes the fast exact conversion of
+// to_chars; only extended values beyond it go through printf.
+Decimal RoundToDigits(long double magnitude, int significantDigits) {
+  char buffer[80];
+  const double asDouble = static_cast<double>(magnitude);
+  if (static_cast<long double>(asDouble) == magnitude) {
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, asDouble, std::chars_format::scientific, significantDigits - 1);
+    return ParseScientific(buffer, result.ptr);
+  }
+  const int length = std::snprintf(buffer, sizeof buffer, "%.*Le", significantDigits - 1, magnitude);
+  return ParseScientific(buffer, buffer + length);
 }
 
 std::string FixedNotation(const Decimal& d) {
@@ -51,6 +64,14 @@ std::string FormatGeneral(long double value, int significantDigits) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
   if (value == 0) return "0";
+  // Whole numbers that fit the digits are written as they are: the common
+  // case of coordinates, sizes and token counts.
+  if (value == std::trunc(value) && std::fabs(value) < std::pow(10.0L, significantDigits) &&
+      std::fabs(value) < 9.0e18L) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
+    return std::string(buffer, result.ptr);
+  }
   const Decimal decimal = RoundToDigits(std::fabs(value), significantDigits);
   const bool fixed = decimal.exponent >= -5 && decimal.exponent < significantDigits;
   return (value < 0 ? "-" : "") + (fixed ? FixedNotation(decimal) : ExponentNotation(decimal));
