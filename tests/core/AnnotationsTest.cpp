@@ -14,10 +14,15 @@
 #include "model/ModelErrors.h"
 #include "model/Places.h"
 #include "model/PublishedProperty.h"
+#include "support/XmlInspection.h"
 #include "xml/XmlTree.h"
 
 namespace tessaly::model {
 namespace {
+
+using testing::AttributeNames;
+using testing::ChildNames;
+using testing::Attribute;
 
 // Sizes that are easy to predict: 6 pixels a character, twice the point size
 // high.
@@ -27,23 +32,6 @@ class FixedMeasurer : public graphics::TextMeasurer {
     return {6.0 * static_cast<double>(text.size()), 2.0 * font.size};
   }
 };
-
-std::vector<std::string> AttributeNames(const xml::TvelXMLNode& node) {
-  std::vector<std::string> names;
-  for (const auto& attribute : node.GetAttributes()) names.push_back(attribute.Name());
-  return names;
-}
-
-std::vector<std::string> ChildNames(const xml::TvelXMLNode& node) {
-  std::vector<std::string> names;
-  for (const auto& child : node.GetChildren()) names.push_back(child->Name());
-  return names;
-}
-
-std::string Attribute(const xml::TvelXMLNode& node, std::string_view name) {
-  const xml::TvelXMLAttribute* attribute = node.GetAttribute(name);
-  return attribute == nullptr ? "<missing>" : attribute->Value();
-}
 
 const std::vector<std::string> kCommon = {"class", "name", "left", "top", "width", "height", "group"};
 

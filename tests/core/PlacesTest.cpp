@@ -16,10 +16,15 @@
 #include "support/NetFixture.h"
 #include "model/PublishedProperty.h"
 #include "model/Transitions.h"
+#include "support/XmlInspection.h"
 #include "xml/XmlTree.h"
 
 namespace tessaly::model {
 namespace {
+
+using testing::AttributeNames;
+using testing::ChildNames;
+using testing::Attribute;
 
 class PlacesTest : public testing::NetFixture {};
 
@@ -405,17 +410,6 @@ TEST_F(PlacesTest, PropertySettersGoThroughTheRealSetters) {
 }
 
 // --- file form
-
-std::vector<std::string> AttributeNames(const xml::TvelXMLNode& node) {
-  std::vector<std::string> names;
-  for (const auto& attribute : node.GetAttributes()) names.push_back(attribute.Name());
-  return names;
-}
-
-std::string Attribute(const xml::TvelXMLNode& node, std::string_view name) {
-  const xml::TvelXMLAttribute* attribute = node.GetAttribute(name);
-  return attribute != nullptr ? attribute->Value() : "<missing>";
-}
 
 // Reads an element the way the net file reader does: loading flag, first
 // pass, second pass.

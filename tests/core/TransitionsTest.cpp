@@ -16,10 +16,15 @@
 #include "support/NetFixture.h"
 #include "model/PublishedProperty.h"
 #include "model/Transitions.h"
+#include "support/XmlInspection.h"
 #include "xml/XmlTree.h"
 
 namespace tessaly::model {
 namespace {
+
+using testing::AttributeNames;
+using testing::ChildNames;
+using testing::Attribute;
 
 class TransitionsTest : public testing::NetFixture {};
 
@@ -599,18 +604,6 @@ TEST_F(TransitionsTest, PropertySettersGoThroughTheRealSetters) {
 }
 
 // --- file form
-
-std::vector<std::string> AttributeNames(const xml::TvelXMLNode& node) {
-  std::vector<std::string> names;
-  for (const auto& attribute : node.GetAttributes()) names.push_back(attribute.Name());
-  return names;
-}
-
-std::vector<std::string> ChildNames(const xml::TvelXMLNode& node) {
-  std::vector<std::string> names;
-  for (const auto& child : node.GetChildren()) names.push_back(child->Name());
-  return names;
-}
 
 template <class T>
 T& Load(TKelDesigner& doc, const xml::TvelXMLNode& node) {
