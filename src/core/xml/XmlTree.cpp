@@ -1,5 +1,7 @@
 #include "xml/XmlTree.h"
 
+#include <algorithm>
+
 #include "xml/XmlTokenizer.h"
 
 #include <cerrno>
@@ -205,12 +207,13 @@ TvelXMLNode& TvelXMLNode::AddChild(std::string name, std::string value) {
 }
 
 TvelXMLNode& TvelXMLNode::AddChildFromTag(std::string_view tag) {
-  TvelXMLNode& child = AddChild(std::string(tag));
+  // Without a blank the whole text is the name (a final "/" included).
   const std::size_t blank = tag.find(' ');
-  if (blank != std::string_view::npos) {
-    child.SetName(std::string(tag.substr(0, blank)));
-    ReadTagAttributes(child, tag, blank);
-  }
+  if (blank == std::string_view::npos) return AddChild(std::string(tag));
+  TvelXMLNode& child = AddChild(std::string(tag.substr(0, blank)));
+  // One allocation for the attribute list instead of one per doubling.
+  child.attributes_.reserve(static_cast<std::size_t>(std::count(tag.begin() + blank, tag.end(), '=')));
+  ReadTagAttributes(child, tag, blank);
   return child;
 }
 
