@@ -49,9 +49,8 @@ std::string TKelDesigner::UniqueName(std::string_view prefix) const {
 TKelObject& TKelDesigner::Insert(std::unique_ptr<TKelObject> object) {
   TKelObject& inserted = *object;
   const std::string& name = inserted.Name();
-  if (!name.empty()) {
-    if (FindObject(name) != nullptr) throw ENameError(DuplicateNameMessage(name));
-    byName_[LowerName(name)] = &inserted;
+  if (!name.empty() && !byName_.try_emplace(LowerName(name), &inserted).second) {
+    throw ENameError(DuplicateNameMessage(name));
   }
   inserted.inDocument_ = true;
   objects_.push_back(std::move(object));
@@ -69,14 +68,26 @@ TKelObject& TKelDesigner::CreateObject(const ClassInfo& info, double x, double y
   return object;
 }
 
-void TKelDesigner::Renamed(TKelObject& object, const std::string& oldName) {
-  if (!oldName.empty()) {
-    const auto found = byName_.find(LowerName(oldName));
-    if (found != byName_.end() && found->second == &object) byName_.erase(found);
+void TKelDesigner::Rename(TKelObject& object, const std::string& name) {
+  // Objects not inserted yet only take the name; Insert indexes them.
+  if (object.inDocument_ && !name.empty()) {
+    const auto [entry, added] = byName_.try_emplace(LowerName(name), &object);
+    if (!added && entry->second != &object) throw ENameError(DuplicateNameMessage(name));
+    if (!added) entry->second = &object;
+  } else if (!object.inDocument_ && !name.empty() && FindObject(name) != nullptr) {
+    throw ENameError(DuplicateNameMessage(name));
   }
-  // Objects not inserted yet are indexed when they are.
-  if (object.inDocument_ && !object.Name().empty()) byName_[LowerName(object.Name())] = &object;
+  if (object.inDocument_ && !object.name_.empty() && LowerName(object.name_) != LowerName(name)) {
+    const auto old = byName_.find(LowerName(object.name_));
+    if (old != byName_.end() && old->second == &object) byName_.erase(old);
+  }
+  object.name_ = name;
   ++generation_;
+}
+
+void TKelDesigner::Reserve(std::size_t count) {
+  objects_.reserve(count);
+  byName_.reserve(count);
 }
 
 std::unique_ptr<TKelObject> TKelDesigner::Detach(TKelObject& object) {

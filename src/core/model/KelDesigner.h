@@ -53,6 +53,9 @@ class TKelDesigner {
   void DiscardAll();
   // Empties the document; the graph list stays.
   void Clear();
+  // Room for `count` objects, so that reading a large file does not grow the
+  // object list and the name index step by step.
+  void Reserve(std::size_t count);
   // Changes every time an object is inserted, removed or renamed, so that
   // cached name lookups can tell that they must look again.
   std::uint64_t Generation() const { return generation_; }
@@ -116,7 +119,8 @@ class TKelDesigner {
 
  private:
   friend class TKelObject;
-  void Renamed(TKelObject& object, const std::string& oldName);
+  // Gives the object its new name, refusing one another object holds.
+  void Rename(TKelObject& object, const std::string& name);
   std::unique_ptr<TKelObject> Detach(TKelObject& object);
 
   Host& host_;

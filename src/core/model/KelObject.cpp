@@ -29,11 +29,7 @@ void TKelObject::MarkDependantsDirty() {
 void TKelObject::SetName(const std::string& name) {
   if (name == name_) return;
   if (!IsValidObjectName(name)) throw ENameError(InvalidNameMessage(name));
-  const TKelObject* holder = document_.FindObject(name);
-  if (!name.empty() && holder != nullptr && holder != this) throw ENameError(DuplicateNameMessage(name));
-  const std::string oldName = name_;
-  name_ = name;
-  document_.Renamed(*this, oldName);
+  document_.Rename(*this, name);
 }
 
 void TKelObject::SetLeft(double value) {

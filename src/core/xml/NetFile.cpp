@@ -180,6 +180,7 @@ class NetBuilder {
     document.SetUpdateLock(true);
     std::vector<Created> created;
     created.reserve(content_.objects.size());
+    document.Reserve(static_cast<std::size_t>(document.ObjectCount()) + content_.objects.size());
     bool complete = true;
     for (std::size_t i = 0; i < content_.objects.size(); ++i) {
       if (excluded_[i]) continue;
