@@ -58,6 +58,14 @@ std::string ExponentNotation(const Decimal& d) {
   return text + "E" + std::to_string(d.exponent);
 }
 
+// 10^n for the digit counts a format can ask for, capped where a whole
+// number would no longer fit a long long.
+long double PowerOfTen(int n) {
+  static constexpr long double kPowers[] = {1e0L, 1e1L, 1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L, 1e9L,
+                                            1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+  return kPowers[n < 0 ? 0 : (n > 18 ? 18 : n)];
+}
+
 }  // namespace
 
 std::string FormatGeneral(long double value, int significantDigits) {
@@ -66,8 +74,7 @@ std::string FormatGeneral(long double value, int significantDigits) {
   if (value == 0) return "0";
   // Whole numbers that fit the digits are written as they are: the common
   // case of coordinates, sizes and token counts.
-  if (value == std::trunc(value) && std::fabs(value) < std::pow(10.0L, significantDigits) &&
-      std::fabs(value) < 9.0e18L) {
+  if (value == std::trunc(value) && std::fabs(value) < PowerOfTen(significantDigits)) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
     return std::string(buffer, result.ptr);
