@@ -205,6 +205,8 @@ struct FailingRead {
   std::string message;
 };
 
+void PrintTo(const FailingRead& read, std::ostream* stream) { *stream << read.what; }
+
 class NetFileFailureTest : public NetFileTest, public ::testing::WithParamInterface<FailingRead> {};
 
 // Whatever stops a read, the net being edited stays as it was, unlocked; and

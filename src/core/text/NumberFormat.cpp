@@ -22,7 +22,12 @@ Decimal ParseScientific(const char* text, const char* end) {
   for (; p != end && *p != 'e'; ++p) {
     if (*p >= '0' && *p <= '9') decimal.digits += *p;
   }
-  decimal.exponent = p != end ? std::atoi(p + 1) : 0;
+  // to_chars does not end its text with a NUL: read the exponent up to `end`.
+  if (p != end) {
+    const char* exponent = p + 1;
+    if (exponent != end && *exponent == '+') ++exponent;
+    std::from_chars(exponent, end, decimal.exponent);
+  }
   while (decimal.digits.size() > 1 && decimal.digits.back() == '0') decimal.digits.pop_back();
   return decimal;
 }
