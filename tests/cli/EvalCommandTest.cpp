@@ -8,20 +8,13 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "support/RunCli.h"
 
 namespace tessaly::cli {
 namespace {
 
-struct Result {
-  int exitCode;
-  std::string out, err;
-};
-
-Result RunCli(const std::vector<std::string>& arguments) {
-  std::ostringstream out, err;
-  const int code = Run(arguments, out, err);
-  return {code, out.str(), err.str()};
-}
+using testing::Result;
+using testing::RunCli;
 
 TEST(EvalCommand, PrintsTheActualValueOrTheRawResult) {
   const struct { std::vector<std::string> arguments; const char* printed; } rows[] = {

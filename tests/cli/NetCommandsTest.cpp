@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "support/RunCli.h"
 #include "NetCommands.h"
 
 namespace tessaly::cli {
@@ -23,16 +24,8 @@ namespace fs = std::filesystem;
 
 const fs::path kNets = fs::path(TESSALY_TEST_DATA_DIR) / "nets";
 
-struct Result {
-  int exitCode;
-  std::string out, err;
-};
-
-Result RunCli(const std::vector<std::string>& arguments) {
-  std::ostringstream out, err;
-  const int code = Run(arguments, out, err);
-  return {code, out.str(), err.str()};
-}
+using testing::Result;
+using testing::RunCli;
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

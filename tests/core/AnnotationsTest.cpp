@@ -14,7 +14,7 @@
 #include "model/ModelErrors.h"
 #include "model/Places.h"
 #include "model/PublishedProperty.h"
-#include "support/XmlInspection.h"
+#include "support/WrittenElement.h"
 #include "xml/XmlTree.h"
 
 namespace tessaly::model {

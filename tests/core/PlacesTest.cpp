@@ -16,7 +16,7 @@
 #include "support/NetFixture.h"
 #include "model/PublishedProperty.h"
 #include "model/Transitions.h"
-#include "support/XmlInspection.h"
+#include "support/WrittenElement.h"
 #include "xml/XmlTree.h"
 
 namespace tessaly::model {
