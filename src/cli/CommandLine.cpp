@@ -4,6 +4,7 @@
 
 #include "EvalCommand.h"
 #include "NetCommands.h"
+#include "SimulateCommand.h"
 
 namespace tessaly::cli {
 namespace {
@@ -15,6 +16,7 @@ void PrintUsage(std::ostream& stream) {
          << "  " << kEvalUsage << "\n"
          << "  " << kCheckUsage << "\n"
          << "  " << kResaveUsage << "\n"
+         << "  " << kSimulateUsage << "\n"
          << "  help\n"
             "      Show this text.\n";
 }
@@ -31,6 +33,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
   if (command == "eval") return RunEval(rest, out, err);
   if (command == "check") return RunCheck(rest, out, err);
   if (command == "resave") return RunResave(rest, out, err);
+  if (command == "simulate") return RunSimulate(rest, out, err);
   if (command == "help" || command == "--help" || command == "-h") {
     PrintUsage(out);
     return kExitOk;

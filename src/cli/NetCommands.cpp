@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "CommandLine.h"
-#include "host/Host.h"
+#include "StreamHost.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
 #include "xml/NetFile.h"
@@ -24,22 +24,6 @@ const char* const kResaveUsage =
     "      Read a net file and write it again to OUT.";
 
 namespace {
-
-// The command line has no message boxes: whatever the net model would show
-// goes to stderr, and no question is ever answered with Yes.
-class StreamHost : public Host {
- public:
-  explicit StreamHost(std::ostream& err) : err_(err) {}
-  void ShowError(const std::string& text) override { err_ << text << "\n"; }
-  void ShowInformation(const std::string& text) override { err_ << text << "\n"; }
-  bool Confirm(const std::string& text) override {
-    err_ << text << " (answered No)\n";
-    return false;
-  }
-
- private:
-  std::ostream& err_;
-};
 
 bool ExpectArguments(const std::vector<std::string>& arguments, std::size_t count, const char* usage,
                      std::ostream& err) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,7 @@ class TclsNode : public TKelNode, public IVariableSource {
   const PropertyTable& Properties() const override;
 
  protected:
+  friend void CollectArcsOfAll(TKelDesigner& document, const std::function<bool(const TclsLink&)>& passes);
   // The TclsText named "Text" + name, or nullptr.
   TKelObject* Label() const;
   void MarkArcsDirty();

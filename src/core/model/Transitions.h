@@ -87,6 +87,7 @@ class TclsTrans : public TKelNode, public IVariableSource {
   std::function<void(TclsTrans&, double x, double y)> onContextMenu;
 
  protected:
+  friend void CollectArcsOfAll(TKelDesigner& document, const std::function<bool(const TclsLink&)>& passes);
   // Width and Height from Size for this kind.
   virtual void ApplySize();
   // The kind's own formula elements, in file order.

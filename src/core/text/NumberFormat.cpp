@@ -1,5 +1,6 @@
 #include "text/NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -87,6 +88,82 @@ std::string FormatGeneral(long double value, int significantDigits) {
   const Decimal decimal = RoundToDigits(std::fabs(value), significantDigits);
   const bool fixed = decimal.exponent >= -5 && decimal.exponent < significantDigits;
   return (value < 0 ? "-" : "") + (fixed ? FixedNotation(decimal) : ExponentNotation(decimal));
+}
+
+namespace {
+
+// Eighteen significant digits of the value, rounded half away from zero at
+// `keep` digits: the conversion the fixed formats round from, so that a value
+// such as 2.675 (2.67499999999999982 in binary) keeps its lower neighbour.
+struct FixedDigits {
+  std::string digits;    // the kept digits; empty when the value rounds to 0
+  int integerDigits = 0; // value = 0.digits x 10^integerDigits
+};
+
+FixedDigits RoundHalfAway(long double magnitude, int precision, int decimals) {
+  char buffer[80];
+  const int length = std::snprintf(buffer, sizeof buffer, "%.17Le", magnitude);
+  const Decimal exact = ParseScientific(buffer, buffer + length);
+  FixedDigits fixed{exact.digits, exact.exponent + 1};
+  const int keep = std::min(precision, fixed.integerDigits + decimals);
+  if (keep < 0) return {"", fixed.integerDigits};
+  const bool roundUp = keep < static_cast<int>(fixed.digits.size()) && fixed.digits[keep] >= '5';
+  if (keep < static_cast<int>(fixed.digits.size())) fixed.digits.resize(static_cast<std::size_t>(keep));
+  if (roundUp) {
+    int i = keep - 1;
+    for (; i >= 0 && fixed.digits[static_cast<std::size_t>(i)] == '9'; --i) fixed.digits[static_cast<std::size_t>(i)] = '0';
+    if (i >= 0) {
+      ++fixed.digits[static_cast<std::size_t>(i)];
+    } else {
+      fixed.digits.insert(fixed.digits.begin(), '1');
+      ++fixed.integerDigits;
+    }
+  }
+  if (fixed.digits.find_first_not_of('0') == std::string::npos) fixed.digits.clear();
+  return fixed;
+}
+
+// The digit at position `index` of 0.digits x 10^integerDigits counted from
+// the first integer digit; zeros beyond what was kept.
+char DigitAt(const FixedDigits& fixed, int index) {
+  return index >= 0 && index < static_cast<int>(fixed.digits.size()) ? fixed.digits[static_cast<std::size_t>(index)]
+                                                                       : '0';
+}
+
+}  // namespace
+
+std::string FormatFixed(long double value, int decimals, int precision) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  const FixedDigits fixed = RoundHalfAway(std::fabs(value), precision, decimals);
+  if (!fixed.digits.empty() && fixed.integerDigits > precision) return FormatGeneral(value, precision);
+  std::string text;
+  if (value < 0 && !fixed.digits.empty()) text += '-';
+  if (fixed.digits.empty() || fixed.integerDigits <= 0) {
+    text += '0';
+  } else {
+    for (int i = 0; i < fixed.integerDigits; ++i) text += DigitAt(fixed, i);
+  }
+  if (decimals > 0) {
+    text += '.';
+    const int first = fixed.digits.empty() ? 0 : fixed.integerDigits;
+    for (int i = 0; i < decimals; ++i) text += fixed.digits.empty() ? '0' : DigitAt(fixed, first + i);
+  }
+  return text;
+}
+
+std::string FormatFixedField(long double value, int width, int decimals) {
+  std::string text = FormatFixed(value, decimals);
+  if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  return text;
+}
+
+std::string FormatTwoDigitsTwoDecimals(long double value) {
+  std::string text = FormatFixed(value, 2);
+  const std::size_t sign = text.starts_with('-') ? 1 : 0;
+  const std::size_t point = text.find('.');
+  if (point != std::string::npos && point - sign < 2) text.insert(sign, 2 - (point - sign), '0');
+  return text;
 }
 
 }  // namespace tessaly::text
