@@ -23,5 +23,30 @@ TEST(NumberFormat, FewerDigitsOnRequest) {
   EXPECT_EQ(FormatGeneral(2.5L, 2), "2.5");
 }
 
+TEST(NumberFormat, FixedFormatTable) {
+  const struct { long double value; int decimals, precision; const char* text; } rows[] = {
+      {0, 2, 5, "0.00"}, {1.23456L, 2, 5, "1.23"}, {1234.567L, 2, 5, "1234.60"},  // 5 significant first
+      {99999.4L, 2, 5, "99999.00"}, {0.125L, 2, 18, "0.13"},                    // halves away from zero
+      {2.675, 2, 18, "2.67"},            // the double just below 2.675
+      {-0.001L, 2, 7, "0.00"},           // no negative zero
+      {-1.5L, 2, 7, "-1.50"}, {0.005L, 2, 7, "0.01"}, {9.996L, 2, 7, "10.00"},
+      {123456.7L, 2, 5, "1.2346E5"},     // more integer digits than the precision
+      {1E-9L, 3, 18, "0.000"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(FormatFixed(row.value, row.decimals, row.precision), row.text) << static_cast<double>(row.value);
+  }
+}
+
+TEST(NumberFormat, FixedFieldsAndTheTimeLabel) {
+  EXPECT_EQ(FormatFixedField(4, 7, 3), "  4.000");
+  EXPECT_EQ(FormatFixedField(-12.5L, 7, 3), "-12.500");
+  EXPECT_EQ(FormatFixedField(9999, 7, 3), "9999.000");  // wider than the field: not cut
+  EXPECT_EQ(FormatTwoDigitsTwoDecimals(0), "00.00");
+  EXPECT_EQ(FormatTwoDigitsTwoDecimals(5.5L), "05.50");
+  EXPECT_EQ(FormatTwoDigitsTwoDecimals(123.456L), "123.46");
+  EXPECT_EQ(FormatTwoDigitsTwoDecimals(-5.5L), "-05.50");
+}
+
 }  // namespace
 }  // namespace tessaly::text
