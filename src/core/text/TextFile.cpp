@@ -45,11 +45,8 @@ void WriteBytes(const fs::path& path, const fs::path& shownPath, std::string_vie
   }
 }
 
-}  // namespace
-
-void ReplaceFileContents(const fs::path& target, std::string_view bytes) {
-  const fs::path temporary = TemporaryPathBeside(target);
-  WriteBytes(temporary, target, bytes);
+// Gives the temporary the target's permissions, then renames it over the target.
+void RenameOver(const fs::path& temporary, const fs::path& target) {
   std::error_code error;
   const fs::file_status existing = fs::status(target, error);
   if (!error && fs::exists(existing)) fs::permissions(temporary, existing.permissions(), error);
@@ -59,6 +56,46 @@ void ReplaceFileContents(const fs::path& target, std::string_view bytes) {
     fs::remove(temporary, ignored);
     ThrowFileError("replace", target, error);
   }
+}
+
+}  // namespace
+
+void ReplaceFileContents(const fs::path& target, std::string_view bytes) {
+  const fs::path temporary = TemporaryPathBeside(target);
+  WriteBytes(temporary, target, bytes);
+  RenameOver(temporary, target);
+}
+
+AtomicFileWriter::AtomicFileWriter(const fs::path& target)
+    : target_(target), temporary_(TemporaryPathBeside(target)) {
+  errno = 0;
+  file_ = std::fopen(temporary_.c_str(), "wb");
+  if (file_ == nullptr) ThrowFileError("create", target_, LastError());
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (file_ == nullptr) return;
+  std::fclose(file_);
+  std::error_code ignored;
+  fs::remove(temporary_, ignored);
+}
+
+void AtomicFileWriter::Write(std::string_view bytes) {
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) ThrowFileError("write", target_, LastError());
+}
+
+void AtomicFileWriter::Commit() {
+  errno = 0;
+  const int closed = std::fclose(file_);
+  file_ = nullptr;
+  if (closed != 0) {
+    const std::error_code reason = LastError();
+    std::error_code ignored;
+    fs::remove(temporary_, ignored);
+    ThrowFileError("write", target_, reason);
+  }
+  RenameOver(temporary_, target_);
 }
 
 }  // namespace tessaly::text

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
@@ -17,5 +18,23 @@ class TextFileError : public std::runtime_error {
 // target, so that a failed or interrupted write leaves the old file as it
 // was. Raises TextFileError.
 void ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes);
+
+// The same for a file too large to build in memory first: written piece by
+// piece to the temporary, which Commit renames over the target. A writer
+// destroyed without Commit removes its temporary and leaves the target alone.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(const std::filesystem::path& target);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  void Write(std::string_view bytes);
+  void Commit();
+
+ private:
+  std::filesystem::path target_, temporary_;
+  std::FILE* file_ = nullptr;
+};
 
 }  // namespace tessaly::text

@@ -1,0 +1,294 @@
+#include "analysis/reachability/ClassicalBuilder.h"
+
+#include <charconv>
+#include <cmath>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "host/Progress.h"
+#include "model/ArcCollection.h"
+#include "model/KelDesigner.h"
+#include "model/Links.h"
+#include "model/Places.h"
+#include "model/Transitions.h"
+
+namespace tessaly::reachability {
+
+using model::TclsTrans;
+
+namespace {
+
+bool IsInstantaneous(const TclsTrans& t) { return typeid(t) == typeid(model::TclsTransInstant); }
+bool IsTimed(const TclsTrans& t) { return typeid(t) == typeid(model::TclsTransTimed); }
+bool IsContinuous(const TclsTrans& t) { return typeid(t) == typeid(model::TclsTransContinuous); }
+
+bool PassesFilter(const GroupFilter& filter, const model::TKelObject& object) {
+  return !filter || filter(object);
+}
+
+// The weight formula a conflict is resolved by.
+double ConflictWeight(TclsTrans& t) {
+  if (auto* instant = dynamic_cast<model::TclsTransInstant*>(&t)) return instant->WeightSpeed().Value_Actual();
+  if (auto* timed = dynamic_cast<model::TclsTransTimed*>(&t)) return timed->Rate().Value_Actual();
+  return 0;
+}
+
+double PlaceValue(const Position& position) {
+  if (position.continuous) return static_cast<const model::TclsNodeContinuous*>(position.place)->Level();
+  return static_cast<const model::TclsNodeDiscrete*>(position.place)->Tokens();
+}
+
+}  // namespace
+
+int BareNumber(std::string_view name) {
+  const std::string_view digits = name.size() > 1 ? name.substr(1, 5) : std::string_view{};
+  int number = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return INT_MAX;
+  return number;
+}
+
+int PositionKey(std::string_view name) {
+  const int number = BareNumber(name);
+  if (number == INT_MAX) return INT_MAX;
+  return !name.empty() && name.front() == 'b' ? number + 100 : number;
+}
+
+std::vector<Position> OrderPositions(const model::TKelDesigner& document, const GroupFilter& filter) {
+  std::vector<Position> positions;
+  for (int i = 0; i < document.ObjectCount(); ++i) {
+    auto* place = dynamic_cast<model::TclsNode*>(&document.Objects(i));
+    if (place == nullptr || !PassesFilter(filter, *place)) continue;
+    Position position{place->Name(), dynamic_cast<model::TclsNodeContinuous*>(place) != nullptr, place};
+    const int key = PositionKey(position.name);
+    auto at = positions.begin();
+    while (at != positions.end() && !(BareNumber(at->name) > key)) ++at;
+    positions.insert(at, std::move(position));
+  }
+  return positions;
+}
+
+ClassicalBuilder::ClassicalBuilder(model::TKelDesigner& document, Progress& progress, BuildSettings settings,
+                                   GroupFilter filter)
+    : document_(document), progress_(progress), settings_(settings), filter_(std::move(filter)) {}
+
+ClassicalBuilder::~ClassicalBuilder() = default;
+
+void ClassicalBuilder::CollectTransitions() {
+  std::vector<TclsTrans*> transitions;
+  for (int i = 0; i < document_.ObjectCount(); ++i) {
+    auto* t = dynamic_cast<TclsTrans*>(&document_.Objects(i));
+    if (t != nullptr && PassesFilter(filter_, *t)) transitions.push_back(t);
+  }
+  if (!filter_) {
+    model::CollectArcsOfAll(document_);
+  } else {
+    auto passes = [this](const model::TclsLink& arc) { return filter_(arc); };
+    for (TclsTrans* t : transitions) t->CollectArcs(passes);
+    for (int i = 0; i < document_.ObjectCount(); ++i) {
+      auto* place = dynamic_cast<model::TclsNode*>(&document_.Objects(i));
+      if (place != nullptr && filter_(*place)) place->CollectArcs();
+    }
+  }
+  graph_->SetTransitions(std::move(transitions));
+}
+
+void ClassicalBuilder::Prepare() {
+  graph_ = std::make_unique<ReachabilityGraph>(OrderPositions(document_, filter_));
+  index_ = std::make_unique<MarkingIndex>(*graph_);
+  CollectTransitions();
+  accelerable_.clear();
+  for (const Position& position : graph_->Positions()) accelerable_.push_back(MayBeUnbounded(position) ? 1 : 0);
+  exploreCursor_ = 0;
+  shownGauge_ = -1;
+  limitReached_ = false;
+  noDeadMarking_ = true;
+  CaptureMarking();
+  conflictSets_ = BuildConflictSets(document_);
+  const int m0 = graph_->Append(values_, balances_, -1);
+  index_->Insert(m0, MarkingIndex::Hash(values_));
+  if (settings_.balanceCalculation) graph_->SetOpenContinuous(m0, OpenContinuousText());
+}
+
+// A place that its own limit keeps bounded (a capacity below 9999, a
+// continuous bound below the unbounded value) is never accelerated to it:
+// its count cannot grow without end, whatever the covering ancestor says.
+bool ClassicalBuilder::MayBeUnbounded(const Position& position) const {
+  if (position.continuous) {
+    return static_cast<const model::TclsNodeContinuous*>(position.place)->BoundMax() >= kOmega;
+  }
+  const int capacity = static_cast<const model::TclsNodeDiscrete*>(position.place)->Capacity();
+  return !(capacity > 0 && capacity < 9999);
+}
+
+void ClassicalBuilder::CaptureMarking() {
+  const auto& positions = graph_->Positions();
+  values_.resize(positions.size());
+  balances_.clear();
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    values_[i] = PlaceValue(positions[i]);
+    if (positions[i].continuous) {
+      balances_.push_back(static_cast<const model::TclsNodeContinuous*>(positions[i].place)->Balance());
+    }
+  }
+}
+
+std::string ClassicalBuilder::OpenContinuousText() const {
+  std::string text;
+  for (TclsTrans* t : graph_->Transitions()) {
+    if (!IsContinuous(*t) || !t->Open()) continue;
+    if (!text.empty()) text += ',';
+    text += t->Name();
+  }
+  return text;
+}
+
+// Only positions whose value differs are written: writing a place its own
+// value changes nothing, and after one firing only a few places differ.
+void ClassicalBuilder::ApplyMarking(int m) {
+  const auto& positions = graph_->Positions();
+  const auto values = graph_->Values(m);
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    const Position& position = positions[i];
+    if (PlaceValue(position) == values[i]) continue;
+    if (position.continuous) {
+      static_cast<model::TclsNodeContinuous*>(position.place)->SetLevel(values[i]);
+    } else {
+      static_cast<model::TclsNodeDiscrete*>(position.place)->SetTokens(values[i]);
+    }
+  }
+}
+
+void ClassicalBuilder::ResetInitialMarking() {
+  if (graph_ && graph_->Count() > 0) ApplyMarking(0);
+}
+
+const std::vector<TclsTrans*>& ClassicalBuilder::EnabledTransitions(bool priorityMode) {
+  enabled_.clear();
+  enabledLabels_.clear();
+  const auto& transitions = graph_->Transitions();
+  for (std::size_t i = 0; i < transitions.size(); ++i) {
+    TclsTrans* t = transitions[i];
+    if (IsContinuous(*t) || !t->Open()) continue;
+    int comparison = 2;  // without priority mode every open transition ties
+    if (priorityMode && !enabled_.empty()) comparison = t->ComparePriority(*enabled_.front());
+    if (comparison == 0) {  // the new one wins
+      enabled_.clear();
+      enabledLabels_.clear();
+    }
+    if (comparison != 1) {
+      enabled_.push_back(t);
+      enabledLabels_.push_back(graph_->TransitionLabel(static_cast<int>(i)));
+    }
+  }
+  return enabled_;
+}
+
+// Each enabled member of a conflict set gets its weight over the sum of the
+// weights of the set's enabled members. A set whose enabled weights sum to 0
+// gives them equal shares, so that the shares still sum to 1.
+void ClassicalBuilder::ComputeWeights() {
+  weights_.assign(enabled_.size(), 1.0);
+  std::vector<char> done(enabled_.size(), 0);
+  std::vector<std::size_t> members;
+  std::vector<double> values;
+  for (const ConflictSet& set : conflictSets_) {
+    members.clear();
+    values.clear();
+    double sum = 0;
+    for (TclsTrans* t : set.transitions) {
+      for (std::size_t e = 0; e < enabled_.size(); ++e) {
+        if (enabled_[e] != t) continue;
+        members.push_back(e);
+        values.push_back(ConflictWeight(*t));
+        sum += values.back();
+      }
+    }
+    for (std::size_t k = 0; k < members.size(); ++k) {
+      weights_[members[k]] = sum != 0 ? values[k] / sum : 1.0 / static_cast<double>(members.size());
+      done[members[k]] = 1;
+    }
+  }
+}
+
+double ClassicalBuilder::TransitionWeight(const TclsTrans* t) const {
+  for (std::size_t e = 0; e < enabled_.size(); ++e) {
+    if (enabled_[e] == t) return e < weights_.size() ? weights_[e] : 0;
+  }
+  return -1;
+}
+
+// The nearest ancestor on the parent chain that the new marking covers marks
+// every position where the new marking is greater as unbounded.
+void ClassicalBuilder::ApplyOmega(int parent) {
+  for (int a = parent; a >= 0;) {
+    const auto ancestor = graph_->Values(a);
+    bool covered = true;
+    for (std::size_t i = 0; i < values_.size() && covered; ++i) covered = !(ancestor[i] > values_[i]);
+    if (covered) {
+      for (std::size_t i = 0; i < values_.size(); ++i) {
+        if (ancestor[i] < values_[i] && accelerable_[i]) values_[i] = kOmega;
+      }
+      return;
+    }
+    if (a == 0) return;
+    a = graph_->Parent(a);
+  }
+}
+
+bool ClassicalBuilder::ExplorePass() {
+  const int end = graph_->Count();
+  bool appended = false;
+  for (int k = exploreCursor_; k < end; ++k) {
+    if (graph_->State(k) != BuildState::New) continue;
+    ++exploreCursor_;
+    progress_.ProcessEvents();
+    if (graph_->Count() >= settings_.markingsLimit) {
+      document_.GetHost().ShowInformation(kLimitMessage);
+      limitReached_ = true;
+      return false;
+    }
+    if (progress_.StopRequested()) return false;
+    const int gauge = static_cast<int>(std::lround(100.0 * graph_->Count() / settings_.markingsLimit));
+    if (gauge != shownGauge_) {
+      shownGauge_ = gauge;
+      progress_.SetGauge(gauge);
+    }
+    const int before = graph_->Count();
+    Explore(k);
+    appended = appended || graph_->Count() > before;
+  }
+  return appended;
+}
+
+void ClassicalBuilder::Explore(int k) {
+  graph_->SetState(k, BuildState::Started);
+  ApplyMarking(k);
+  EnabledTransitions(settings_.priorityMode);
+  weights_.assign(enabled_.size(), 0.0);
+  if (settings_.removeUnsteady) ComputeWeights();
+  if (enabled_.empty()) noDeadMarking_ = false;
+  graph_->BeginArcs(k);
+  for (std::size_t e = 0; e < enabled_.size(); ++e) {
+    TclsTrans* t = enabled_[e];
+    ApplyMarking(k);
+    graph_->SetState(k, BuildState::Fired);
+    t->Fire();
+    CaptureMarking();
+    if (IsTimed(*t)) graph_->SetTimedFired(k);
+    const double weight = IsInstantaneous(*t) ? weights_[e] : 1.0;
+    if (settings_.unboundedControl) ApplyOmega(k);
+    const std::uint64_t hash = MarkingIndex::Hash(values_);
+    const int found = index_->Find(values_, hash);
+    if (found >= 0) {
+      graph_->AddArc(k, found, enabledLabels_[e], weight);
+      continue;
+    }
+    graph_->AddArc(k, graph_->Count(), enabledLabels_[e], weight);
+    const int n = graph_->Append(values_, balances_, k);
+    index_->Insert(n, hash);
+    if (settings_.balanceCalculation) graph_->SetOpenContinuous(n, OpenContinuousText());
+  }
+}
+
+}  // namespace tessaly::reachability

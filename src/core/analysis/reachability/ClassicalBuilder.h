@@ -1,0 +1,110 @@
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/reachability/ConflictSets.h"
+#include "analysis/reachability/MarkingIndex.h"
+#include "analysis/reachability/ReachabilityGraph.h"
+
+namespace tessaly {
+class Progress;
+}
+namespace tessaly::model {
+class TKelDesigner;
+class TKelObject;
+class TclsTrans;
+}  // namespace tessaly::model
+
+namespace tessaly::reachability {
+
+// The settings of the window's "Controls" page that steer a build.
+struct BuildSettings {
+  int markingsLimit = 50000;
+  bool resetInitialMarking = true;
+  bool unboundedControl = true;
+  bool priorityMode = false;
+  bool removeUnsteady = false;
+  bool balanceCalculation = false;
+};
+
+inline constexpr const char* kLimitMessage =
+    "Markings limitation has been reached. Process stopped. Increase markings limit and restart process";
+
+// Which objects take part in a build; every object for a classical build.
+using GroupFilter = std::function<bool(const model::TKelObject&)>;
+
+// The key that orders a place among the positions: the number written by
+// the characters after the first (at most five), plus 100 for a name that
+// begins with "b". A name without such a number gets INT_MAX: it goes after
+// every numbered place, in document order.
+int PositionKey(std::string_view name);
+// The same number without the 100.
+int BareNumber(std::string_view name);
+// The places of the build in position order: each one goes before the first
+// earlier place whose bare number is greater than its key.
+std::vector<Position> OrderPositions(const model::TKelDesigner& document, const GroupFilter& filter);
+
+// The classical construction: breadth-first passes over the live net, each
+// marking written into the places, its open transitions fired one at a time
+// and the resulting markings read back.
+class ClassicalBuilder {
+ public:
+  ClassicalBuilder(model::TKelDesigner& document, Progress& progress, BuildSettings settings,
+                   GroupFilter filter = {});
+  ~ClassicalBuilder();
+
+  // Collects the arcs of the build's transitions and places, captures M0,
+  // builds the conflict sets and appends M0.
+  void Prepare();
+  // Explores the markings appended before the pass; true when it appended one.
+  bool ExplorePass();
+  // Writes M0 back into the net.
+  void ResetInitialMarking();
+
+  ReachabilityGraph& Graph() { return *graph_; }
+  std::unique_ptr<ReachabilityGraph> TakeGraph() { return std::move(graph_); }
+  bool LimitReached() const { return limitReached_; }
+  bool NoDeadMarking() const { return noDeadMarking_; }
+  const std::vector<ConflictSet>& ConflictSets() const { return conflictSets_; }
+
+  // The enabled set of the marking now in the net.
+  const std::vector<model::TclsTrans*>& EnabledTransitions(bool priorityMode);
+  // Weights of the enabled set by conflict set (all 1 outside any set).
+  void ComputeWeights();
+  // The weight of t in the enabled set, or -1 when t is not in it.
+  double TransitionWeight(const model::TclsTrans* t) const;
+  void ApplyMarking(int m);
+
+ private:
+  void CollectTransitions();
+  void CaptureMarking();
+  std::string OpenContinuousText() const;
+  void ApplyOmega(int parent);
+  bool MayBeUnbounded(const Position& position) const;
+  void Explore(int k);
+
+  model::TKelDesigner& document_;
+  Progress& progress_;
+  BuildSettings settings_;
+  GroupFilter filter_;
+  std::unique_ptr<ReachabilityGraph> graph_;
+  std::unique_ptr<MarkingIndex> index_;
+  std::vector<ConflictSet> conflictSets_;
+  std::vector<model::TclsTrans*> enabled_;
+  std::vector<int> enabledLabels_;  // each enabled transition's label
+  std::vector<double> weights_;
+  std::vector<char> accelerable_;  // per position: the unbounded-net control may set it
+  std::vector<double> values_, balances_;  // the marking just captured
+  int exploreCursor_ = 0;
+  int shownGauge_ = -1;
+  bool limitReached_ = false;
+  bool noDeadMarking_ = true;
+};
+
+}  // namespace tessaly::reachability

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tessaly::reachability {
+
+class ReachabilityGraph;
+
+// Finds a marking of the graph by its values. The lookup is exact: a hash
+// narrows the search and the values are compared, so two different markings
+// are never taken for one, whatever their hashes.
+class MarkingIndex {
+ public:
+  explicit MarkingIndex(const ReachabilityGraph& graph);
+
+  static std::uint64_t Hash(std::span<const double> values);
+  // The indexed marking with these values, or -1.
+  int Find(std::span<const double> values, std::uint64_t hash) const;
+  // Indexes marking m (its values are those of the graph).
+  void Insert(int m, std::uint64_t hash);
+  std::size_t MemoryBytes() const { return slots_.capacity() * sizeof(Slot); }
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::int32_t marking = -1;
+  };
+  void Grow();
+
+  const ReachabilityGraph& graph_;
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace tessaly::reachability

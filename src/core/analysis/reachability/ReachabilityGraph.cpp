@@ -1,0 +1,248 @@
+#include "analysis/reachability/ReachabilityGraph.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+#include "model/Transitions.h"
+#include "text/NumberFormat.h"
+
+namespace tessaly::reachability {
+
+namespace {
+const std::string kEmpty;
+
+std::size_t Index(int m) { return static_cast<std::size_t>(m); }
+}  // namespace
+
+double WeightAsWritten(double weight) {
+  if (weight == std::trunc(weight) && std::fabs(weight) < 1e15) return weight;  // whole: written exactly
+  const std::string text = text::FormatGeneral(weight);
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+void AppendValueText(double value, std::string& out) {
+  if (value == kOmega) {
+    out += 'w';
+  } else if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value)).ptr;
+    out.append(buffer, end);
+  } else {
+    out += text::FormatGeneral(value);
+  }
+}
+
+ReachabilityGraph::ReachabilityGraph(std::vector<Position> positions) : positions_(std::move(positions)) {
+  for (int i = 0; i < PositionCount(); ++i) {
+    if (positions_[Index(i)].continuous) continuousPositions_.push_back(i);
+  }
+}
+
+std::string ReachabilityGraph::PositionsText() const {
+  std::string text = "[";
+  for (std::size_t i = 0; i < positions_.size(); ++i) {
+    if (i > 0) text += ',';
+    text += positions_[i].name;
+  }
+  return text + "]";
+}
+
+std::span<const double> ReachabilityGraph::Values(int m) const {
+  const std::size_t width = positions_.size();
+  return {values_.data() + Index(m) * width, width};
+}
+
+double ReachabilityGraph::Value(int m, int position) const {
+  if (m < 0 || m >= Count() || position < 0 || position >= PositionCount()) return 0;
+  return values_[Index(m) * positions_.size() + Index(position)];
+}
+
+double ReachabilityGraph::Balance(int m, int position) const {
+  if (m < 0 || m >= Count()) return 0;
+  for (std::size_t slot = 0; slot < continuousPositions_.size(); ++slot) {
+    if (continuousPositions_[slot] == position) return balances_[Index(m) * continuousPositions_.size() + slot];
+  }
+  return 0;
+}
+
+int ReachabilityGraph::Append(std::span<const double> values, std::span<const double> balances, int parent) {
+  const int m = Count();
+  values_.insert(values_.end(), values.begin(), values.end());
+  if (!continuousPositions_.empty()) {
+    for (std::size_t slot = 0; slot < continuousPositions_.size(); ++slot) {
+      balances_.push_back(slot < balances.size() ? balances[slot] : 0.0);
+    }
+  }
+  parent_.push_back(parent);
+  state_.push_back(BuildState::New);
+  timedFired_.push_back(0);
+  home_.push_back(0);
+  const auto end = static_cast<std::uint32_t>(arcs_.size());
+  arcBegin_.push_back(end);
+  arcEnd_.push_back(end);
+  if (!openContinuous_.empty()) openContinuous_.emplace_back();
+  return m;
+}
+
+const std::string& ReachabilityGraph::OpenContinuous(int m) const {
+  return Index(m) < openContinuous_.size() ? openContinuous_[Index(m)] : kEmpty;
+}
+
+void ReachabilityGraph::SetOpenContinuous(int m, std::string text) {
+  if (openContinuous_.size() < parent_.size()) openContinuous_.resize(parent_.size());
+  openContinuous_[Index(m)] = std::move(text);
+}
+
+void ReachabilityGraph::BeginArcs(int m) {
+  arcBegin_[Index(m)] = arcEnd_[Index(m)] = static_cast<std::uint32_t>(arcs_.size());
+}
+
+void ReachabilityGraph::AddArc(int from, int target, int label, double weight) {
+  if (arcEnd_[Index(from)] != arcs_.size()) throw std::logic_error("arcs of a marking must be added together");
+  arcs_.push_back({target, label, WeightAsWritten(weight)});
+  ++arcEnd_[Index(from)];
+}
+
+std::span<const GraphArc> ReachabilityGraph::Arcs(int m) const {
+  return {arcs_.data() + arcBegin_[Index(m)], arcEnd_[Index(m)] - arcBegin_[Index(m)]};
+}
+
+void ReachabilityGraph::ReplaceArcs(const std::vector<std::vector<GraphArc>>& arcsOfMarkings) {
+  arcs_.clear();
+  for (std::size_t m = 0; m < parent_.size(); ++m) {
+    arcBegin_[m] = static_cast<std::uint32_t>(arcs_.size());
+    if (m < arcsOfMarkings.size()) arcs_.insert(arcs_.end(), arcsOfMarkings[m].begin(), arcsOfMarkings[m].end());
+    arcEnd_[m] = static_cast<std::uint32_t>(arcs_.size());
+  }
+  arcs_.shrink_to_fit();
+}
+
+void ReachabilityGraph::KeepMarkings(const std::vector<char>& keep) {
+  std::vector<std::int32_t> newIndex(parent_.size(), -1);
+  int kept = 0;
+  for (std::size_t m = 0; m < parent_.size(); ++m) {
+    if (keep[m]) newIndex[m] = kept++;
+  }
+  const std::size_t width = positions_.size(), balanceWidth = continuousPositions_.size();
+  std::vector<GraphArc> arcs;
+  for (std::size_t m = 0; m < parent_.size(); ++m) {
+    if (!keep[m]) continue;
+    const auto to = static_cast<std::size_t>(newIndex[m]);
+    std::copy_n(values_.begin() + static_cast<std::ptrdiff_t>(m * width), width,
+                values_.begin() + static_cast<std::ptrdiff_t>(to * width));
+    std::copy_n(balances_.begin() + static_cast<std::ptrdiff_t>(m * balanceWidth), balanceWidth,
+                balances_.begin() + static_cast<std::ptrdiff_t>(to * balanceWidth));
+    const std::int32_t parent = parent_[m];
+    parent_[to] = parent >= 0 ? newIndex[static_cast<std::size_t>(parent)] : -1;
+    state_[to] = state_[m];
+    timedFired_[to] = timedFired_[m];
+    home_[to] = home_[m];
+    if (!openContinuous_.empty()) openContinuous_[to] = std::move(openContinuous_[m]);
+    const auto begin = static_cast<std::uint32_t>(arcs.size());
+    for (std::uint32_t a = arcBegin_[m]; a < arcEnd_[m]; ++a) {
+      GraphArc arc = arcs_[a];
+      arc.target = newIndex[static_cast<std::size_t>(arc.target)];
+      if (arc.target >= 0) arcs.push_back(arc);
+    }
+    arcBegin_[to] = begin;
+    arcEnd_[to] = static_cast<std::uint32_t>(arcs.size());
+  }
+  const auto count = static_cast<std::size_t>(kept);
+  values_.resize(count * width);
+  balances_.resize(count * balanceWidth);
+  parent_.resize(count);
+  state_.resize(count);
+  timedFired_.resize(count);
+  home_.resize(count);
+  if (!openContinuous_.empty()) openContinuous_.resize(count);
+  arcBegin_.resize(count);
+  arcEnd_.resize(count);
+  arcs_ = std::move(arcs);
+}
+
+void ReachabilityGraph::SetTransitions(std::vector<model::TclsTrans*> transitions) {
+  transitions_ = std::move(transitions);
+  labels_.clear();
+  labelTransitions_.clear();
+  chainLabels_.clear();
+  for (model::TclsTrans* t : transitions_) {
+    labels_.push_back(t->Name());
+    labelTransitions_.push_back(t);
+  }
+}
+
+// A chain keeps the transition of its first link, so that following the arc
+// starts with the transition that fires first.
+int ReachabilityGraph::ChainLabel(int first, int second) {
+  std::string text = labels_[Index(first)] + "," + labels_[Index(second)];
+  const auto [entry, added] = chainLabels_.try_emplace(text, static_cast<int>(labels_.size()));
+  if (added) {
+    labels_.push_back(std::move(text));
+    labelTransitions_.push_back(labelTransitions_[Index(first)]);
+  }
+  return entry->second;
+}
+
+std::string ReachabilityGraph::ValuesText(int m) const {
+  std::string text;
+  const auto values = Values(m);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) text += ',';
+    AppendValueText(values[i], text);
+  }
+  return text;
+}
+
+std::string ReachabilityGraph::ArcsText(int m) const {
+  std::string text;
+  for (const GraphArc& arc : Arcs(m)) {
+    text += Label(arc.label);
+    text += ">M";
+    text += std::to_string(arc.target);
+    text += ';';
+  }
+  return text;
+}
+
+std::string ReachabilityGraph::WeightsText(int m) const {
+  std::string text;
+  for (const GraphArc& arc : Arcs(m)) {
+    text += text::FormatGeneral(arc.weight);
+    text += ';';
+  }
+  return text;
+}
+
+void ReachabilityGraph::AppendGraphLine(int m, bool reduced, std::string& out) const {
+  out += 'M';
+  out += std::to_string(m);
+  out += " = [";
+  const auto values = Values(m);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendValueText(values[i], out);
+  }
+  out += "] [";
+  char number[16];
+  for (const GraphArc& arc : Arcs(m)) {
+    out += Label(arc.label);
+    out += ">M";
+    out.append(number, std::to_chars(number, number + sizeof number, arc.target).ptr);
+    out += ';';
+  }
+  if (reduced) {
+    out += "\\\\";
+    out += WeightsText(m);
+  }
+}
+
+std::string ReachabilityGraph::GraphLine(int m, bool reduced) const {
+  std::string line;
+  AppendGraphLine(m, reduced, line);
+  return line;
+}
+
+}  // namespace tessaly::reachability
