@@ -4,6 +4,7 @@
 
 #include "EvalCommand.h"
 #include "NetCommands.h"
+#include "ReachCommand.h"
 #include "SimulateCommand.h"
 
 namespace tessaly::cli {
@@ -17,6 +18,7 @@ void PrintUsage(std::ostream& stream) {
          << "  " << kCheckUsage << "\n"
          << "  " << kResaveUsage << "\n"
          << "  " << kSimulateUsage << "\n"
+         << "  " << kReachUsage << "\n"
          << "  help\n"
             "      Show this text.\n";
 }
@@ -34,6 +36,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
   if (command == "check") return RunCheck(rest, out, err);
   if (command == "resave") return RunResave(rest, out, err);
   if (command == "simulate") return RunSimulate(rest, out, err);
+  if (command == "reach") return RunReach(rest, out, err);
   if (command == "help" || command == "--help" || command == "-h") {
     PrintUsage(out);
     return kExitOk;

@@ -1,0 +1,134 @@
+#include "ReachCommand.h"
+
+#include <charconv>
+#include <exception>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+
+#include "CommandLine.h"
+#include "NetCommands.h"
+#include "StreamHost.h"
+#include "analysis/reachability/GraphFile.h"
+#include "analysis/reachability/ReachabilitySession.h"
+#include "host/Progress.h"
+#include "model/ClassRegistry.h"
+#include "model/DesignerCaption.h"
+#include "model/KelDesigner.h"
+#include "xml/NetFile.h"
+
+namespace tessaly::cli {
+
+const char* const kReachUsage =
+    "reach NET [-o GRAPH.rag] [--limit N] [--priority] [--remove-unsteady]\n"
+    "         [--no-unbounded-control] [--balance] [--keep-marking] [--analyse]\n"
+    "      Build the reachability graph of a net from its marking and write the\n"
+    "      graph file (to current.rag, as the editor does, without -o). Prints\n"
+    "      the number of markings; --analyse adds the behavioural properties and\n"
+    "      the transition counters. The limit defaults to 50000.";
+
+namespace {
+
+struct ReachOptions {
+  std::string net, output;
+  std::optional<int> limit;
+  bool priority = false, removeUnsteady = false, noUnboundedControl = false;
+  bool balance = false, keepMarking = false, analyse = false;
+};
+
+ReachOptions ParseOptions(const std::vector<std::string>& arguments) {
+  ReachOptions options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= arguments.size()) throw std::invalid_argument(argument + " needs a value");
+      return arguments[++i];
+    };
+    if (argument == "-o") {
+      options.output = value();
+    } else if (argument == "--limit") {
+      const std::string& text = value();
+      int limit = 0;
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), limit);
+      if (error != std::errc() || end != text.data() + text.size() || limit < 1 || limit > 999999) {
+        throw std::invalid_argument("--limit expects a whole number from 1 to 999999, not \"" + text + "\"");
+      }
+      options.limit = limit;
+    } else if (argument == "--priority") {
+      options.priority = true;
+    } else if (argument == "--remove-unsteady") {
+      options.removeUnsteady = true;
+    } else if (argument == "--no-unbounded-control") {
+      options.noUnboundedControl = true;
+    } else if (argument == "--balance") {
+      options.balance = true;
+    } else if (argument == "--keep-marking") {
+      options.keepMarking = true;
+    } else if (argument == "--analyse") {
+      options.analyse = true;
+    } else if (argument.starts_with("-") || !options.net.empty()) {
+      throw std::invalid_argument("unexpected argument \"" + argument + "\"");
+    } else {
+      options.net = argument;
+    }
+  }
+  if (options.net.empty()) throw std::invalid_argument("no net file given");
+  return options;
+}
+
+void Configure(reachability::ReachabilitySession& session, const ReachOptions& options) {
+  session.SetVisible(false);
+  if (options.limit) session.SetMarkingsLimit(options.limit);
+  session.SetPriorityMode(options.priority);
+  session.SetRemoveUnsteady(options.removeUnsteady);
+  session.SetUnboundedControl(!options.noUnboundedControl);
+  session.SetBalanceCalculation(options.balance);
+  session.SetResetInitialMarking(!options.keepMarking);
+  session.SetCaption(model::OpenedNetCaption(options.net));
+  session.SetCurrentGraphFile(options.output.empty() ? reachability::CurrentGraphFile(reachability::ProgramFolder())
+                                                     : std::filesystem::path(options.output));
+}
+
+void PrintAnalysis(const reachability::ReachabilitySession& session, std::ostream& out) {
+  for (const std::string& line : session.PropertyLines()) out << line << "\n";
+  out << "Transition counter\n";
+  for (const auto& [name, counter] : session.TransitionCounters()) out << name << "\t" << counter << "\n";
+}
+
+}  // namespace
+
+int RunReach(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  ReachOptions options;
+  try {
+    options = ParseOptions(arguments);
+  } catch (const std::invalid_argument& error) {
+    err << "tessaly-cli reach: " << error.what() << "\nUsage: tessaly-cli " << kReachUsage << "\n";
+    return kExitUsage;
+  }
+  model::RegisterStandardClasses();
+  StreamHost host(err);
+  model::TKelDesigner document(host);
+  try {
+    xml::LoadNet(document, options.net);
+  } catch (const std::exception& error) {
+    err << error.what() << "\n";
+    return kExitNetFailed;
+  }
+  Progress progress;
+  reachability::ReachabilitySession session(document, progress);
+  Configure(session, options);
+  try {
+    session.Build();
+    out << "Totally found markings number = " << session.Graph()->Count() << "\n";
+    if (options.analyse) {
+      session.Analyse();
+      PrintAnalysis(session, out);
+    }
+  } catch (const std::exception& error) {
+    err << error.what() << "\n";
+    return kExitError;
+  }
+  return kExitOk;
+}
+
+}  // namespace tessaly::cli

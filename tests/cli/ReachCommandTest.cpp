@@ -1,0 +1,92 @@
+// tessaly-cli reach: the graph file, the printed properties, the limit and
+// bad input.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "CommandLine.h"
+#include "NetCommands.h"
+#include "support/RunCli.h"
+
+namespace tessaly::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kData = fs::path(TESSALY_TEST_DATA_DIR);
+const std::string kTwoPlaces = (kData / "nets" / "two_places.pn2").string();
+
+using testing::Result;
+using testing::RunCli;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Everything after the line that names the net's path.
+std::string AfterCaption(const std::string& text) {
+  return text.substr(text.find('\n', text.find('\n') + 1) + 1);
+}
+
+class ReachCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fs::create_directories(folder_); }
+  void TearDown() override { fs::remove_all(folder_); }
+  std::string In(const char* name) const { return (folder_ / name).string(); }
+
+  const fs::path folder_ = fs::temp_directory_path() / ("tessaly_reach_cli_" + std::to_string(::getpid()));
+};
+
+TEST_F(ReachCommandTest, WritesTheGraphFileAndPrintsTheProperties) {
+  const Result result = RunCli({"reach", kTwoPlaces, "-o", In("two.rag"), "--analyse"});
+  ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+  EXPECT_EQ(result.out,
+            "Totally found markings number = 3\n"
+            "The Net is 2-bounded, but not safe!\n"
+            "The Net is Not Active\n"
+            "The Net is not Reinitialisible\n"
+            "The Net is unSteady\n"
+            "Analysis complete !!!\n"
+            "Transition counter\n"
+            "t1\t2\n");
+  EXPECT_EQ(AfterCaption(ReadBytes(In("two.rag"))),
+            AfterCaption(ReadBytes(kData / "reachability" / "two_places.rag")));
+  EXPECT_NE(ReadBytes(In("two.rag")).find("; Generated from " + kTwoPlaces + " - Tessaly -  Release v2.4 Petri net file."),
+            std::string::npos);
+}
+
+TEST_F(ReachCommandTest, ALimitedBuildStillSucceeds) {
+  const Result result = RunCli({"reach", kTwoPlaces, "-o", In("two.rag"), "--limit", "2"});
+  EXPECT_EQ(result.exitCode, kExitOk);
+  EXPECT_EQ(result.out, "Totally found markings number = 2\n");
+  EXPECT_NE(result.err.find("Markings limitation has been reached."), std::string::npos);
+  EXPECT_NE(ReadBytes(In("two.rag")).find("!!!Warning : Marking number limit exceeded\r\n"), std::string::npos);
+}
+
+TEST_F(ReachCommandTest, BadInputEndsWithAMessage) {
+  const struct {
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {{"reach"}, kExitUsage, "no net file given"},
+      {{"reach", kTwoPlaces, "--limit", "0"}, kExitUsage, "--limit expects"},
+      {{"reach", kTwoPlaces, "--frobnicate"}, kExitUsage, "unexpected argument"},
+      {{"reach", In("missing.pn2")}, kExitNetFailed, "missing.pn2"},
+      {{"reach", kTwoPlaces, "-o", In("no/such/folder/g.rag")}, kExitError, "g.rag"},
+  };
+  for (const auto& c : cases) {
+    const Result result = RunCli(c.arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.message;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+}
+
+}  // namespace
+}  // namespace tessaly::cli
