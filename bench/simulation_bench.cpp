@@ -58,8 +58,10 @@ std::string KanbanNet() {
   int index = 0;
   for (int i = 1; i <= kCells; ++i) {
     const std::string n = std::to_string(i), previous = std::to_string(i - 1);
-    text += Place("pk" + n, kKanbans, ++index) + Place("pm" + n, 0, ++index) + Place("pb" + n, 0, ++index) +
-            Place("po" + n, 0, ++index);
+    text += Place("pk" + n, kKanbans, ++index);
+    text += Place("pm" + n, 0, ++index);
+    text += Place("pb" + n, 0, ++index);
+    text += Place("po" + n, 0, ++index);
     // A part enters the cell when a kanban is free, and frees the kanban of
     // the cell it came from.
     text += Transition("tin" + n, "RefV", "", ++index);

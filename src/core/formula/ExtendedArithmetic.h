@@ -68,6 +68,12 @@ inline long double ApplyBinary(BinaryOp op, long double left, long double right)
 // Rounds to the nearest integer, halves to the even neighbour, whatever the
 // floating-point environment's rounding mode is.
 long double RoundHalfEven(long double x);
+// The same for a double. Whole values, such as every token count, take a
+// fast path: they come back as they are.
+inline double RoundHalfEven(double x) {
+  if (x > -0x1p52 && x < 0x1p52 && x == static_cast<double>(static_cast<long long>(x))) return x;
+  return static_cast<double>(RoundHalfEven(static_cast<long double>(x)));
+}
 
 // True when x, already integral, fits a signed 64-bit integer.
 inline bool FitsInt64(long double x) { return x >= -9223372036854775808.0L && x < 9223372036854775808.0L; }

@@ -179,9 +179,16 @@ class TKelObject : public IXMLStorable {
 };
 
 // Objects that arcs may join (places and transitions).
+class TclsNodeDiscrete;
+class TclsNodeContinuous;
+
 class TKelNode : public TKelObject {
  public:
   using TKelObject::TKelObject;
+  // The place kinds, asked for in every enabling test and firing: a virtual
+  // call is much cheaper there than a dynamic_cast.
+  virtual TclsNodeDiscrete* AsDiscretePlace() { return nullptr; }
+  virtual TclsNodeContinuous* AsContinuousPlace() { return nullptr; }
 };
 
 // Filled decorative shapes that connectors may join.

@@ -167,7 +167,7 @@ std::string TclsLinkIngibitorCounterContinuous::OwnEndRule(const TKelObject* obj
   return PlaceToTransitionEnd(object);
 }
 
-TclsLinkFlow::TclsLinkFlow(TKelDesigner& document) : TclsLink(document, 0, fkReal) {}
+TclsLinkFlow::TclsLinkFlow(TKelDesigner& document) : TclsLink(document, 0, fkReal) { flow_ = true; }
 
 std::string TclsLinkFlow::TestStart(const TKelObject* object) const {
   std::string message;

@@ -32,6 +32,8 @@ class TclsLink : public TKelObject, public IVariableSource {
   const TKelFormula& Weight() const { return *weight_; }
   // The look: 0 normal/flow, 1 inhibitor, 2 counting inhibitor, 3 continuous, 4 test.
   std::uint8_t KindCode() const { return kindCode_; }
+  // A flow arc shares the look (kind code 0) of a normal arc.
+  bool IsFlow() const { return flow_; }
   void CacheWeight();
   double CachedWeight() const { return cachedWeight_; }
   double Progress() const { return progress_; }
@@ -102,6 +104,7 @@ class TclsLink : public TKelObject, public IVariableSource {
   std::uint8_t kindCode_;
   double cachedWeight_ = 0;
   graphics::Region region_;
+  bool flow_ = false;
 
  private:
   // Drawing (pending) and route editing (complete).

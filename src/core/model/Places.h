@@ -68,6 +68,7 @@ class TclsNodeDiscrete : public TclsNode {
  public:
   explicit TclsNodeDiscrete(TKelDesigner& document);
   std::string_view ClassName() const override { return "TclsNodeDiscrete"; }
+  TclsNodeDiscrete* AsDiscretePlace() override { return this; }
   std::string_view GetNamePrefix() const override { return "p"; }
 
   double Tokens() const { return tokens_; }
@@ -93,6 +94,7 @@ class TclsNodeContinuous : public TclsNode {
  public:
   explicit TclsNodeContinuous(TKelDesigner& document);
   std::string_view ClassName() const override { return "TclsNodeContinuous"; }
+  TclsNodeContinuous* AsContinuousPlace() override { return this; }
   std::string_view GetNamePrefix() const override { return "b"; }
 
   double Level() const { return level_; }

@@ -35,13 +35,12 @@ ArcRole RoleOf(const TclsLink& arc) {
     case 4: return ArcRole::Test;
     default: break;
   }
-  if (dynamic_cast<const TclsLinkNormal*>(&arc) != nullptr) return ArcRole::Normal;
-  if (dynamic_cast<const TclsLinkFlow*>(&arc) != nullptr) return ArcRole::Flow;
+  if (arc.KindCode() == 0) return arc.IsFlow() ? ArcRole::Flow : ArcRole::Normal;
   return ArcRole::Other;
 }
 
-TclsNodeDiscrete* AsDiscrete(TKelNode* node) { return dynamic_cast<TclsNodeDiscrete*>(node); }
-TclsNodeContinuous* AsContinuous(TKelNode* node) { return dynamic_cast<TclsNodeContinuous*>(node); }
+TclsNodeDiscrete* AsDiscrete(TKelNode* node) { return node != nullptr ? node->AsDiscretePlace() : nullptr; }
+TclsNodeContinuous* AsContinuous(TKelNode* node) { return node != nullptr ? node->AsContinuousPlace() : nullptr; }
 
 bool InputAllows(const TclsLink& arc) {
   double x = 0, y = 0;
@@ -263,7 +262,7 @@ void TclsTrans::FlowOutputs(double dt) {
 
 int TclsTrans::ComparePriority(const TclsTrans& other) const {
   // Instantaneous transitions go before every other kind.
-  if (typeid(*this) != typeid(other)) return dynamic_cast<const TclsTransInstant*>(this) != nullptr ? 0 : 1;
+  if (Kind() != other.Kind()) return Kind() == TransitionKind::Instantaneous ? 0 : 1;
   const double p = priority_->Value_Actual();
   const double q = other.priority_->Value_Actual();
   if (p > q) return 0;

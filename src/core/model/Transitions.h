@@ -15,12 +15,16 @@ namespace tessaly::model {
 
 class TclsLink;
 
+enum class TransitionKind { Instantaneous, Timed, Continuous };
+
 // A transition: a bar in five sizes, rotated by Angle, with guard and
 // priority formulas, the kind's own formulas, and the arcs that join it.
 class TclsTrans : public TKelNode, public IVariableSource {
  public:
   TclsTrans(TKelDesigner& document, bool hollow);
   ~TclsTrans() override;
+
+  virtual TransitionKind Kind() const = 0;
 
   TObjSize Size() const { return size_; }
   void SetSize(TObjSize size);
@@ -116,6 +120,7 @@ class TclsTransInstant : public TclsTrans {
  public:
   explicit TclsTransInstant(TKelDesigner& document);
   std::string_view ClassName() const override { return "TclsTransInstant"; }
+  TransitionKind Kind() const override { return TransitionKind::Instantaneous; }
   std::string_view GetNamePrefix() const override { return "t"; }
   TKelFormula& WeightSpeed() { return *weightSpeed_; }
   TKelFormula& RateFormula() override { return *weightSpeed_; }
@@ -139,6 +144,7 @@ class TclsTransTimed : public TclsTrans {
  public:
   explicit TclsTransTimed(TKelDesigner& document);
   std::string_view ClassName() const override { return "TclsTransTimed"; }
+  TransitionKind Kind() const override { return TransitionKind::Timed; }
   std::string_view GetNamePrefix() const override { return "t"; }
   TKelFormula& Rate() { return *rate_; }
   TKelFormula& Delay() { return *delay_; }
@@ -160,6 +166,7 @@ class TclsTransContinuous : public TclsTrans {
  public:
   explicit TclsTransContinuous(TKelDesigner& document);
   std::string_view ClassName() const override { return "TclsTransContinuous"; }
+  TransitionKind Kind() const override { return TransitionKind::Continuous; }
   std::string_view GetNamePrefix() const override { return "u"; }
   TKelFormula& Expectance() { return *expectance_; }
   const TKelFormula& Expectance() const { return *expectance_; }

@@ -18,16 +18,14 @@ using model::TclsTrans;
 
 namespace {
 
-bool IsInstantaneous(const TclsTrans& t) { return typeid(t) == typeid(model::TclsTransInstant); }
-bool IsTimed(const TclsTrans& t) { return typeid(t) == typeid(model::TclsTransTimed); }
-bool IsContinuous(const TclsTrans& t) { return typeid(t) == typeid(model::TclsTransContinuous); }
+bool IsInstantaneous(const TclsTrans& t) { return t.Kind() == model::TransitionKind::Instantaneous; }
+bool IsTimed(const TclsTrans& t) { return t.Kind() == model::TransitionKind::Timed; }
+bool IsContinuous(const TclsTrans& t) { return t.Kind() == model::TransitionKind::Continuous; }
 
 // Only arcs that carry something are animated: normal, continuous and flow
 // arcs, by exact class.
 bool CarriesTokens(const TclsLink& arc) {
-  const std::type_info& type = typeid(arc);
-  return type == typeid(model::TclsLinkNormal) || type == typeid(model::TclsLinkContinuous) ||
-         type == typeid(model::TclsLinkFlow);
+  return arc.KindCode() == 0 || typeid(arc) == typeid(model::TclsLinkContinuous);  // kind 0: normal and flow
 }
 
 double DelayOf(TclsTrans& t) {

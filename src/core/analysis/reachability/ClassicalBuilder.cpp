@@ -1,7 +1,10 @@
 #include "analysis/reachability/ClassicalBuilder.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <utility>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -18,9 +21,9 @@ using model::TclsTrans;
 
 namespace {
 
-bool IsInstantaneous(const TclsTrans& t) { return typeid(t) == typeid(model::TclsTransInstant); }
-bool IsTimed(const TclsTrans& t) { return typeid(t) == typeid(model::TclsTransTimed); }
-bool IsContinuous(const TclsTrans& t) { return typeid(t) == typeid(model::TclsTransContinuous); }
+bool IsInstantaneous(const TclsTrans& t) { return t.Kind() == model::TransitionKind::Instantaneous; }
+bool IsTimed(const TclsTrans& t) { return t.Kind() == model::TransitionKind::Timed; }
+bool IsContinuous(const TclsTrans& t) { return t.Kind() == model::TransitionKind::Continuous; }
 
 bool PassesFilter(const GroupFilter& filter, const model::TKelObject& object) {
   return !filter || filter(object);
@@ -36,6 +39,19 @@ double ConflictWeight(TclsTrans& t) {
 double PlaceValue(const Position& position) {
   if (position.continuous) return static_cast<const model::TclsNodeContinuous*>(position.place)->Level();
   return static_cast<const model::TclsNodeDiscrete*>(position.place)->Tokens();
+}
+
+// The sum of the values, and whether it is exact: whole numbers whose sum
+// stays below 2^52 add up without rounding in any order.
+std::pair<double, bool> SumOf(std::span<const double> values) {
+  double sum = 0, magnitude = 0;
+  bool whole = true;
+  for (double value : values) {
+    sum += value;
+    magnitude += std::fabs(value);
+    whole = whole && value == std::trunc(value);
+  }
+  return {sum, whole && magnitude < 0x1p52};
 }
 
 }  // namespace
@@ -103,10 +119,14 @@ void ClassicalBuilder::Prepare() {
   shownGauge_ = -1;
   limitReached_ = false;
   noDeadMarking_ = true;
+  FindTouchedPositions();
   CaptureMarking();
   conflictSets_ = BuildConflictSets(document_);
   const int m0 = graph_->Append(values_, balances_, -1);
   index_->Insert(m0, MarkingIndex::Hash(values_));
+  chainMinSum_.clear();
+  chainExact_.clear();
+  RecordChain(m0, -1);
   if (settings_.balanceCalculation) graph_->SetOpenContinuous(m0, OpenContinuousText());
 }
 
@@ -121,15 +141,60 @@ bool ClassicalBuilder::MayBeUnbounded(const Position& position) const {
   return !(capacity > 0 && capacity < 9999);
 }
 
+// Values are read with -0 turned into 0 (they compare equal, and the index
+// hashes their bits), and summed on the way for the unbounded-net control.
 void ClassicalBuilder::CaptureMarking() {
   const auto& positions = graph_->Positions();
   values_.resize(positions.size());
   balances_.clear();
   for (std::size_t i = 0; i < positions.size(); ++i) {
-    values_[i] = PlaceValue(positions[i]);
+    values_[i] = PlaceValue(positions[i]) + 0.0;
+
     if (positions[i].continuous) {
       balances_.push_back(static_cast<const model::TclsNodeContinuous*>(positions[i].place)->Balance());
     }
+  }
+  SummariseCaptured();
+}
+
+void ClassicalBuilder::SummariseCaptured() {
+  double sum = 0, magnitude = 0;
+  bool whole = true;
+  for (const double value : values_) {
+    sum += value;
+    magnitude += std::fabs(value);
+    whole = whole && std::fabs(value) < 0x1p52 && value == static_cast<double>(static_cast<long long>(value));
+  }
+  capturedSum_ = sum;
+  capturedSumExact_ = whole && magnitude < 0x1p52;
+}
+
+void ClassicalBuilder::FindTouchedPositions() {
+  const auto& positions = graph_->Positions();
+  incremental_ = std::none_of(positions.begin(), positions.end(), [](const Position& p) { return p.continuous; });
+  std::unordered_map<const model::TKelObject*, int> positionOf;
+  for (std::size_t i = 0; i < positions.size(); ++i) positionOf.emplace(positions[i].place, static_cast<int>(i));
+  touched_.clear();
+  for (const TclsTrans* t : graph_->Transitions()) {
+    std::vector<int> touched;
+    auto add = [&](const model::TKelObject* place) {
+      const auto found = positionOf.find(place);
+      if (found != positionOf.end()) touched.push_back(found->second);
+    };
+    for (const model::TclsLink* arc : t->InputArcs()) add(arc->Source());
+    for (const model::TclsLink* arc : t->OutputArcs()) add(arc->Destination());
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    touched_.push_back(std::move(touched));
+  }
+}
+
+void ClassicalBuilder::RestoreTouched(const std::vector<int>& touched) {
+  const auto& positions = graph_->Positions();
+  for (const int i : touched) {
+    const auto at = static_cast<std::size_t>(i);
+    if (PlaceValue(positions[at]) == kValues_[at]) continue;
+    static_cast<model::TclsNodeDiscrete*>(positions[at].place)->SetTokens(kValues_[at]);
   }
 }
 
@@ -218,22 +283,42 @@ double ClassicalBuilder::TransitionWeight(const TclsTrans* t) const {
   return -1;
 }
 
+void ClassicalBuilder::RecordChain(int m, int parent) {
+  const auto [sum, exact] = SumOf(graph_->Values(m));
+  const bool hasParent = parent >= 0;
+  chainMinSum_.push_back(hasParent ? std::min(sum, chainMinSum_[static_cast<std::size_t>(parent)]) : sum);
+  chainExact_.push_back(exact && (!hasParent || chainExact_[static_cast<std::size_t>(parent)]));
+}
+
 // The nearest ancestor on the parent chain that the new marking covers marks
 // every position where the new marking is greater as unbounded.
-void ClassicalBuilder::ApplyOmega(int parent) {
+//
+// An ancestor that is covered but not equal has a smaller sum of values. So
+// when no ancestor's sum is below the new marking's, the walk cannot change
+// anything and is skipped: a conservative net never walks.
+bool ClassicalBuilder::ApplyOmega(int parent) {
+  const double sum = capturedSum_;
+  const bool exact = capturedSumExact_;
+  const double smallest = chainMinSum_[static_cast<std::size_t>(parent)];
+  if (smallest > sum || (smallest == sum && exact && chainExact_[static_cast<std::size_t>(parent)])) return false;
   for (int a = parent; a >= 0;) {
     const auto ancestor = graph_->Values(a);
     bool covered = true;
     for (std::size_t i = 0; i < values_.size() && covered; ++i) covered = !(ancestor[i] > values_[i]);
     if (covered) {
+      bool changed = false;
       for (std::size_t i = 0; i < values_.size(); ++i) {
-        if (ancestor[i] < values_[i] && accelerable_[i]) values_[i] = kOmega;
+        if (ancestor[i] < values_[i] && accelerable_[i]) {
+          values_[i] = kOmega;
+          changed = true;
+        }
       }
-      return;
+      return changed;
     }
-    if (a == 0) return;
+    if (a == 0) return false;
     a = graph_->Parent(a);
   }
+  return false;
 }
 
 bool ClassicalBuilder::ExplorePass() {
@@ -261,6 +346,9 @@ bool ClassicalBuilder::ExplorePass() {
   return appended;
 }
 
+// Every enabled transition fires from K in turn. Between firings the net is
+// put back to K; without continuous positions only the places the last
+// firing touched need it, and the successor is K with those places read again.
 void ClassicalBuilder::Explore(int k) {
   graph_->SetState(k, BuildState::Started);
   ApplyMarking(k);
@@ -269,16 +357,38 @@ void ClassicalBuilder::Explore(int k) {
   if (settings_.removeUnsteady) ComputeWeights();
   if (enabled_.empty()) noDeadMarking_ = false;
   graph_->BeginArcs(k);
+  const auto explored = graph_->Values(k);
+  kValues_.assign(explored.begin(), explored.end());  // the graph's storage moves as markings are appended
+  const std::uint64_t kTerms = MarkingIndex::SumOfTerms(kValues_);
+  const std::vector<int>* lastTouched = nullptr;
+  const auto& positions = graph_->Positions();
   for (std::size_t e = 0; e < enabled_.size(); ++e) {
     TclsTrans* t = enabled_[e];
-    ApplyMarking(k);
-    graph_->SetState(k, BuildState::Fired);
-    t->Fire();
-    CaptureMarking();
+    std::uint64_t terms = kTerms;
+    if (incremental_) {
+      if (lastTouched != nullptr) RestoreTouched(*lastTouched);
+      graph_->SetState(k, BuildState::Fired);
+      t->Fire();
+      const auto& touched = touched_[static_cast<std::size_t>(enabledLabels_[e])];
+      values_ = kValues_;
+      for (const int i : touched) {
+        const auto at = static_cast<std::size_t>(i);
+        values_[at] = PlaceValue(positions[at]) + 0.0;
+        terms += MarkingIndex::Term(at, values_[at]) - MarkingIndex::Term(at, kValues_[at]);
+      }
+      SummariseCaptured();
+      lastTouched = &touched;
+    } else {
+      ApplyMarking(k);
+      graph_->SetState(k, BuildState::Fired);
+      t->Fire();
+      CaptureMarking();
+      terms = MarkingIndex::SumOfTerms(values_);
+    }
     if (IsTimed(*t)) graph_->SetTimedFired(k);
     const double weight = IsInstantaneous(*t) ? weights_[e] : 1.0;
-    if (settings_.unboundedControl) ApplyOmega(k);
-    const std::uint64_t hash = MarkingIndex::Hash(values_);
+    if (settings_.unboundedControl && ApplyOmega(k)) terms = MarkingIndex::SumOfTerms(values_);
+    const std::uint64_t hash = MarkingIndex::Finish(terms);
     const int found = index_->Find(values_, hash);
     if (found >= 0) {
       graph_->AddArc(k, found, enabledLabels_[e], weight);
@@ -287,6 +397,7 @@ void ClassicalBuilder::Explore(int k) {
     graph_->AddArc(k, graph_->Count(), enabledLabels_[e], weight);
     const int n = graph_->Append(values_, balances_, k);
     index_->Insert(n, hash);
+    RecordChain(n, k);
     if (settings_.balanceCalculation) graph_->SetOpenContinuous(n, OpenContinuousText());
   }
 }

@@ -85,7 +85,12 @@ class ClassicalBuilder {
   void CollectTransitions();
   void CaptureMarking();
   std::string OpenContinuousText() const;
-  void ApplyOmega(int parent);
+  // True when it set a position to the unbounded value.
+  bool ApplyOmega(int parent);
+  void SummariseCaptured();
+  void FindTouchedPositions();
+  void RestoreTouched(const std::vector<int>& touched);
+  void RecordChain(int m, int parent);
   bool MayBeUnbounded(const Position& position) const;
   void Explore(int k);
 
@@ -101,6 +106,19 @@ class ClassicalBuilder {
   std::vector<double> weights_;
   std::vector<char> accelerable_;  // per position: the unbounded-net control may set it
   std::vector<double> values_, balances_;  // the marking just captured
+  double capturedSum_ = 0;                 // and the sum of its values,
+  bool capturedSumExact_ = true;           // exact when whole and small
+  // Per marking: the smallest sum of values on its chain of parents (itself
+  // included), and whether every sum on it is exact. They let most markings
+  // skip the walk of the unbounded-net control (see ApplyOmega).
+  std::vector<double> chainMinSum_;
+  // Per transition of the build: the positions its firing can change. With
+  // no continuous position (whose balance would have to be read again), a
+  // firing's successor is read and undone through these positions only.
+  std::vector<std::vector<int>> touched_;
+  bool incremental_ = false;
+  std::vector<double> kValues_;  // the marking being explored
+  std::vector<char> chainExact_;
   int exploreCursor_ = 0;
   int shownGauge_ = -1;
   bool limitReached_ = false;

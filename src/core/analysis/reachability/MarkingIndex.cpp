@@ -18,8 +18,7 @@ std::uint64_t Mix(std::uint64_t x) {
   return x;
 }
 
-// Values compare as doubles, so 0 and -0 are one value and must hash alike.
-std::uint64_t Bits(double value) { return value == 0 ? 0 : std::bit_cast<std::uint64_t>(value); }
+std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
 
 bool SameValues(std::span<const double> a, std::span<const double> b) {
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -32,10 +31,16 @@ bool SameValues(std::span<const double> a, std::span<const double> b) {
 
 MarkingIndex::MarkingIndex(const ReachabilityGraph& graph) : graph_(graph), slots_(1024) {}
 
-std::uint64_t MarkingIndex::Hash(std::span<const double> values) {
-  std::uint64_t hash = 0x9e3779b97f4a7c15ULL;
-  for (double value : values) hash = Mix(hash ^ Bits(value)) + 0x9e3779b97f4a7c15ULL;
-  return hash;
+std::uint64_t MarkingIndex::Term(std::size_t position, double value) {
+  return Mix(Bits(value) ^ ((position + 1) * 0x9e3779b97f4a7c15ULL));
+}
+
+std::uint64_t MarkingIndex::Finish(std::uint64_t sumOfTerms) { return Mix(sumOfTerms); }
+
+std::uint64_t MarkingIndex::SumOfTerms(std::span<const double> values) {
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) sum += Term(i, values[i]);
+  return sum;
 }
 
 int MarkingIndex::Find(std::span<const double> values, std::uint64_t hash) const {

@@ -15,7 +15,16 @@ class MarkingIndex {
  public:
   explicit MarkingIndex(const ReachabilityGraph& graph);
 
-  static std::uint64_t Hash(std::span<const double> values);
+  // Values compare as doubles, so 0 and -0 are one value: the builder reads
+  // -0 as 0, and the hash takes the values' bits as they are.
+  //
+  // The hash is a sum of one term per position, finished by a mix, so that a
+  // marking that differs from another in a few positions gets its hash from
+  // the other's sum in a few steps.
+  static std::uint64_t Term(std::size_t position, double value);
+  static std::uint64_t Finish(std::uint64_t sumOfTerms);
+  static std::uint64_t SumOfTerms(std::span<const double> values);
+  static std::uint64_t Hash(std::span<const double> values) { return Finish(SumOfTerms(values)); }
   // The indexed marking with these values, or -1.
   int Find(std::span<const double> values, std::uint64_t hash) const;
   // Indexes marking m (its values are those of the graph).

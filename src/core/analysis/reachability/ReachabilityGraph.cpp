@@ -50,11 +50,6 @@ std::string ReachabilityGraph::PositionsText() const {
   return text + "]";
 }
 
-std::span<const double> ReachabilityGraph::Values(int m) const {
-  const std::size_t width = positions_.size();
-  return {values_.data() + Index(m) * width, width};
-}
-
 double ReachabilityGraph::Value(int m, int position) const {
   if (m < 0 || m >= Count() || position < 0 || position >= PositionCount()) return 0;
   return values_[Index(m) * positions_.size() + Index(position)];

@@ -49,7 +49,9 @@ class ReachabilityGraph {
 
   // --- markings
   int Count() const { return static_cast<int>(parent_.size()); }
-  std::span<const double> Values(int m) const;
+  std::span<const double> Values(int m) const {
+    return {values_.data() + static_cast<std::size_t>(m) * positions_.size(), positions_.size()};
+  }
   // 0 when the position is out of range.
   double Value(int m, int position) const;
   double Balance(int m, int position) const;
