@@ -123,7 +123,8 @@ void ClassicalBuilder::Prepare() {
   CaptureMarking();
   conflictSets_ = BuildConflictSets(document_);
   const int m0 = graph_->Append(values_, balances_, -1);
-  index_->Insert(m0, MarkingIndex::Hash(values_));
+  terms_.assign(1, MarkingIndex::SumOfTerms(values_));
+  index_->Insert(m0, MarkingIndex::Finish(terms_[0]));
   chainMinSum_.clear();
   chainExact_.clear();
   RecordChain(m0, -1);
@@ -166,6 +167,7 @@ void ClassicalBuilder::SummariseCaptured() {
     whole = whole && std::fabs(value) < 0x1p52 && value == static_cast<double>(static_cast<long long>(value));
   }
   capturedSum_ = sum;
+  capturedMagnitude_ = magnitude;
   capturedSumExact_ = whole && magnitude < 0x1p52;
 }
 
@@ -359,7 +361,14 @@ void ClassicalBuilder::Explore(int k) {
   graph_->BeginArcs(k);
   const auto explored = graph_->Values(k);
   kValues_.assign(explored.begin(), explored.end());  // the graph's storage moves as markings are appended
-  const std::uint64_t kTerms = MarkingIndex::SumOfTerms(kValues_);
+  const std::uint64_t kTerms = terms_[static_cast<std::size_t>(k)];
+  if (incremental_) {
+    values_ = kValues_;
+    SummariseCaptured();
+    kSum_ = capturedSum_;
+    kMagnitude_ = capturedMagnitude_;
+    kSumExact_ = capturedSumExact_;
+  }
   const std::vector<int>* lastTouched = nullptr;
   const auto& positions = graph_->Positions();
   for (std::size_t e = 0; e < enabled_.size(); ++e) {
@@ -371,12 +380,25 @@ void ClassicalBuilder::Explore(int k) {
       t->Fire();
       const auto& touched = touched_[static_cast<std::size_t>(enabledLabels_[e])];
       values_ = kValues_;
+      // Whole values add up exactly in any order, so the sum can follow the
+      // touched places too; otherwise it is summed again in order.
+      double sum = kSum_, magnitude = kMagnitude_;  // bounds every partial sum
+      bool exact = kSumExact_;
       for (const int i : touched) {
         const auto at = static_cast<std::size_t>(i);
-        values_[at] = PlaceValue(positions[at]) + 0.0;
-        terms += MarkingIndex::Term(at, values_[at]) - MarkingIndex::Term(at, kValues_[at]);
+        const double value = PlaceValue(positions[at]) + 0.0;
+        values_[at] = value;
+        terms += MarkingIndex::Term(at, value) - MarkingIndex::Term(at, kValues_[at]);
+        sum += value - kValues_[at];
+        magnitude += std::fabs(value) + std::fabs(kValues_[at]);
+        exact = exact && std::fabs(value) < 0x1p52 && value == static_cast<double>(static_cast<long long>(value));
       }
-      SummariseCaptured();
+      if (exact && magnitude < 0x1p52) {
+        capturedSum_ = sum;
+        capturedSumExact_ = true;
+      } else {
+        SummariseCaptured();
+      }
       lastTouched = &touched;
     } else {
       ApplyMarking(k);
@@ -396,6 +418,7 @@ void ClassicalBuilder::Explore(int k) {
     }
     graph_->AddArc(k, graph_->Count(), enabledLabels_[e], weight);
     const int n = graph_->Append(values_, balances_, k);
+    terms_.push_back(terms);
     index_->Insert(n, hash);
     RecordChain(n, k);
     if (settings_.balanceCalculation) graph_->SetOpenContinuous(n, OpenContinuousText());

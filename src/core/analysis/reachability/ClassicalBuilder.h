@@ -107,6 +107,7 @@ class ClassicalBuilder {
   std::vector<char> accelerable_;  // per position: the unbounded-net control may set it
   std::vector<double> values_, balances_;  // the marking just captured
   double capturedSum_ = 0;                 // and the sum of its values,
+  double capturedMagnitude_ = 0;           // the sum of their magnitudes,
   bool capturedSumExact_ = true;           // exact when whole and small
   // Per marking: the smallest sum of values on its chain of parents (itself
   // included), and whether every sum on it is exact. They let most markings
@@ -118,6 +119,10 @@ class ClassicalBuilder {
   std::vector<std::vector<int>> touched_;
   bool incremental_ = false;
   std::vector<double> kValues_;  // the marking being explored
+  double kSum_ = 0, kMagnitude_ = 0;
+  bool kSumExact_ = false;
+  // Per marking: its hash before the final mix (see MarkingIndex::Term).
+  std::vector<std::uint64_t> terms_;
   std::vector<char> chainExact_;
   int exploreCursor_ = 0;
   int shownGauge_ = -1;

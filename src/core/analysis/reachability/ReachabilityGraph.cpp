@@ -24,7 +24,9 @@ double WeightAsWritten(double weight) {
 }
 
 void AppendValueText(double value, std::string& out) {
-  if (value == kOmega) {
+  if (value >= 0 && value < 10 && value == static_cast<double>(static_cast<int>(value))) {
+    out += static_cast<char>('0' + static_cast<int>(value));  // most token counts
+  } else if (value == kOmega) {
     out += 'w';
   } else if (value == std::trunc(value) && std::fabs(value) < 1e15) {
     char buffer[24];
@@ -212,8 +214,9 @@ std::string ReachabilityGraph::WeightsText(int m) const {
 }
 
 void ReachabilityGraph::AppendGraphLine(int m, bool reduced, std::string& out) const {
+  char number[16];
   out += 'M';
-  out += std::to_string(m);
+  out.append(number, std::to_chars(number, number + sizeof number, m).ptr);
   out += " = [";
   const auto values = Values(m);
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -221,7 +224,6 @@ void ReachabilityGraph::AppendGraphLine(int m, bool reduced, std::string& out) c
     AppendValueText(values[i], out);
   }
   out += "] [";
-  char number[16];
   for (const GraphArc& arc : Arcs(m)) {
     out += Label(arc.label);
     out += ">M";
