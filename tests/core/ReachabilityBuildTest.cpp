@@ -258,6 +258,25 @@ TEST_F(ReachabilityBuildTest, AFailedWriteOfTheGraphFileLeavesTheWindowIdle) {
   EXPECT_EQ(host.errors.back(), "Error saving graph");
 }
 
+TEST_F(ReachabilityBuildTest, BalanceCalculationRecordsOpenContinuousTransitions) {
+  auto& b1 = Add<TclsNodeContinuous>("b1");
+  b1.SetLevel(5);
+  auto& u1 = Transition<TclsTransContinuous>("u1");
+  u1.Expectance().SetValue_Reference(2);
+  Join<TclsLinkContinuous>(b1, u1, 1);
+  auto& p1 = Place("p1", 1);
+  auto& t1 = Transition("t1");
+  Join<TclsLinkNormal>(p1, t1, 1);
+  Join<TclsLinkIngibitor>(p1, u1, 1);  // u1 opens once p1 is empty
+  session.SetBalanceCalculation(true);
+  session.Build();
+  EXPECT_TRUE(session.BalancePageShown());
+  EXPECT_EQ(session.BalanceColumns(), std::vector<std::string>{"b1"});
+  EXPECT_EQ(session.BalanceRow(0), (std::vector<std::string>{"M0", "", "0"}));
+  EXPECT_EQ(session.BalanceRow(1), (std::vector<std::string>{"M1", "u1", "-2"}));
+  EXPECT_EQ(Lines(), "M0 = [5,1] [t1>M1;\nM1 = [5,0] [\n");  // continuous transitions never fire
+}
+
 TEST(BuildDuration, MinutesSecondsAndMilliseconds) {
   EXPECT_EQ(FormatBuildDuration(std::chrono::milliseconds(2045)), "0m 2s 045ms");
   EXPECT_EQ(FormatBuildDuration(std::chrono::milliseconds(61005)), "1m 1s 005ms");
