@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tessaly {
+class Progress;
+}
+
+namespace tessaly::performance {
+
+// A sparse matrix in compressed rows: the entries of row i lie at positions
+// rowStart[i] .. rowStart[i+1]-1, in ascending column order.
+struct CompressedRows {
+  int rows = 0, columns = 0;
+  std::vector<std::int64_t> rowStart{0};
+  std::vector<std::int32_t> column;
+  std::vector<double> value;
+
+  // Appends an entry to the last row begun; columns must ascend.
+  void Add(std::int32_t col, double v) {
+    column.push_back(col);
+    value.push_back(v);
+  }
+  // Ends the current row.
+  void EndRow() {
+    rowStart.push_back(static_cast<std::int64_t>(column.size()));
+    ++rows;
+  }
+};
+
+// The generator Q of a continuous-time Markov chain over N markings: the
+// rates between different markings in compressed rows (one entry per target,
+// the rates of several arcs to one target summed), and the diagonal, minus
+// the sum of every rate leaving the marking (self-loops included, so a row
+// with a self-loop does not sum to zero).
+struct Generator {
+  int size = 0;
+  CompressedRows offDiagonal;
+  std::vector<double> diagonal;
+};
+
+enum class SolveOutcome {
+  Solved,
+  Stopped,        // the user asked to stop (Break)
+  ZeroPivot,      // the system is singular as eliminated: no probabilities
+  Rejected,       // Seidel: diverged on every restart, or the sum is not 1
+  OutOfMemory,    // the elimination's fill would not fit
+};
+
+// The status lines the solvers show.
+inline constexpr const char* kGaussPhase1Status = "Now : Solving Linear Equations Sistem. Phase 1";
+inline constexpr const char* kGaussPhase2Status = "Now : Solving Linear Equations Sistem. ";
+
+// Stationary probabilities by Gaussian elimination without pivoting of the
+// augmented system: for r < N-1 row r is column r of Q (the balance equation
+// of marking r) with right-hand side 0; row N-1 is all ones with right-hand
+// side 1. Gives the dense algorithm's answers to rounding. Progress: gauge
+// and events between back-substitution rows, where a stop is seen.
+SolveOutcome SolveGauss(const Generator& q, std::vector<double>& probabilities, Progress& progress);
+
+struct SeidelSettings {
+  double precision = 0.000001;  // the residual to reach
+  long long sweeps = 100;       // S: the budget is N x S single updates
+};
+
+// The Gauss-Seidel iteration on the same system with restarts, the residual
+// rule and the sum check; Rejected means the caller falls back to Gauss.
+SolveOutcome SolveSeidel(const Generator& q, const SeidelSettings& settings, std::vector<double>& probabilities,
+                         Progress& progress);
+
+// The uniformized chain P = I + Q / Lambda, Lambda = normalisation x the
+// greatest |Q[m][m]|. Lambda 0 (only absorbing markings) leaves P = I.
+struct UniformizedChain {
+  double lambda = 0;
+  CompressedRows p;  // rows of P, diagonal included
+};
+UniformizedChain Uniformize(const Generator& q, double normalisation);
+
+// p_0 .. p_K: p_0 is the unit vector of marking 0, p_r = p_(r-1) P.
+// Returns false when stopped (the vectors made so far are kept).
+bool PrepareVectors(const UniformizedChain& chain, int k, std::vector<std::vector<double>>& vectors,
+                    Progress& progress);
+
+// pi(t) = sum over k of Poisson(k; Lambda t) p_k, the weights carried in
+// extended precision and scaled so that a large Lambda t never underflows
+// to nothing. Returns false when stopped (probabilities left as they were).
+bool TransientAt(const UniformizedChain& chain, const std::vector<std::vector<double>>& vectors, double t,
+                 std::vector<double>& probabilities, Progress& progress);
+
+}  // namespace tessaly::performance
