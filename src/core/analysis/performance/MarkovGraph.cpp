@@ -1,0 +1,196 @@
+#include "analysis/performance/MarkovGraph.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+
+#include "model/KelDesigner.h"
+#include "model/Places.h"
+#include "model/Transitions.h"
+
+namespace tessaly::performance {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+  return text;
+}
+
+std::int32_t ParseInteger(std::string_view text) {
+  std::string_view digits = text;
+  while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
+  while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+    throw std::runtime_error("'" + std::string(text) + "' is not a valid integer value");
+  }
+  return value;
+}
+
+double ParseReal(std::string_view text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    throw std::runtime_error("'" + std::string(text) + "' is not a valid floating point value");
+  }
+  return value;
+}
+
+std::vector<std::string> Split(std::string_view text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find(separator, start);
+    parts.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return parts;
+    start = end + 1;
+  }
+}
+
+class GraphParser {
+ public:
+  GraphParser(model::TKelDesigner& document, bool acceptAbsorbing, MarkovGraph& graph)
+      : document_(document), acceptAbsorbing_(acceptAbsorbing), graph_(graph) {}
+
+  bool Line(std::string_view line) {
+    if (!line.empty() && line.front() == ';') return true;
+    if (line.find("Totally") != std::string_view::npos) {
+      const std::size_t equals = line.find('=');
+      graph_.markingCount = ParseInteger(equals + 2 <= line.size() ? line.substr(equals + 2) : std::string_view{});
+    } else if (line.find("Positions") != std::string_view::npos) {
+      Positions(line);
+    } else if (!line.empty() && line.back() == '[' && !acceptAbsorbing_) {
+      document_.GetHost().ShowError(kDeadMarkingsMessage);
+      throw std::runtime_error("Sux");
+    } else if (line.find('[') != std::string_view::npos) {
+      Marking(line);
+    } else if (line.find("!!!") != std::string_view::npos) {
+      document_.GetHost().ShowError(kLimitExceededMessage);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  void Positions(std::string_view line) {
+    const std::size_t colon = line.find(':');
+    std::string_view names = colon + 2 <= line.size() ? line.substr(colon + 2) : std::string_view{};
+    graph_.places.clear();
+    graph_.placeObjects.clear();
+    while (!names.empty()) {
+      const std::size_t end = names.find(';');
+      const std::string name(names.substr(0, end));
+      graph_.places.push_back(name);
+      graph_.placeObjects.push_back(dynamic_cast<model::TclsNodeDiscrete*>(document_.FindObject(name)));
+      if (end == std::string_view::npos) break;
+      names.remove_prefix(end + 1);
+    }
+  }
+
+  void Marking(std::string_view line) {
+    const std::size_t open = line.find('['), close = line.find(']');
+    if (close == std::string_view::npos || close < open) throw std::runtime_error("Invalid marking line: " + std::string(line));
+    const std::vector<std::string> values = Split(line.substr(open + 1, close - open - 1), ',');
+    const std::size_t places = graph_.places.size();
+    for (std::size_t i = 0; i < places; ++i) {
+      graph_.tokens.push_back(i < values.size() ? ParseInteger(values[i]) : ParseInteger(""));
+    }
+    std::string_view successors = close + 3 <= line.size() ? line.substr(close + 3) : std::string_view{};
+    std::string_view weights;
+    if (const std::size_t split = successors.find("\\\\"); split != std::string_view::npos) {
+      weights = successors.substr(split + 2);
+      successors = successors.substr(0, split);
+    }
+    while (!successors.empty()) {
+      const std::size_t end = successors.find(';');
+      Arc(successors.substr(0, end), NextWeight(weights));
+      if (end == std::string_view::npos) break;
+      successors.remove_prefix(end + 1);
+    }
+    graph_.arcStart.push_back(static_cast<std::int64_t>(graph_.arcs.size()));
+  }
+
+  double NextWeight(std::string_view& weights) {
+    if (weights.empty()) return 1;
+    const std::size_t end = weights.find(';');
+    const double weight = ParseReal(weights.substr(0, end));
+    weights.remove_prefix(end == std::string_view::npos ? weights.size() : end + 1);
+    return weight;
+  }
+
+  void Arc(std::string_view entry, double weight) {
+    const std::size_t arrow = entry.find(">M");
+    if (arrow == std::string_view::npos) throw std::runtime_error("Invalid arc: " + std::string(entry));
+    MarkovArc arc;
+    arc.target = ParseInteger(entry.substr(arrow + 2));
+    arc.label = LabelIndex(entry.substr(0, entry.find('>')));
+    arc.weight = weight;
+    graph_.arcs.push_back(arc);
+  }
+
+  int LabelIndex(std::string_view text) {
+    const auto [entry, added] = labelIndex_.try_emplace(std::string(text), static_cast<int>(graph_.labels.size()));
+    if (added) {
+      MarkovLabel label;
+      label.text = std::string(text);
+      label.names = Split(text, ',');
+      label.rated = dynamic_cast<model::TclsTrans*>(document_.FindObject(label.names.front()));
+      if (label.rated == nullptr) {
+        throw std::runtime_error("The graph names a transition that the net does not hold: " + label.names.front());
+      }
+      graph_.labels.push_back(std::move(label));
+    }
+    return entry->second;
+  }
+
+  model::TKelDesigner& document_;
+  bool acceptAbsorbing_;
+  MarkovGraph& graph_;
+  std::unordered_map<std::string, int> labelIndex_;
+};
+
+}  // namespace
+
+bool MarkovGraph::Fires(int m, const std::string& name) const {
+  for (std::int64_t a = arcStart[static_cast<std::size_t>(m)]; a < arcStart[static_cast<std::size_t>(m) + 1]; ++a) {
+    const auto& names = labels[static_cast<std::size_t>(arcs[static_cast<std::size_t>(a)].label)].names;
+    if (std::find(names.begin(), names.end(), name) != names.end()) return true;
+  }
+  return false;
+}
+
+bool LoadGraphText(const std::string& text, model::TKelDesigner& document, bool acceptAbsorbing, MarkovGraph& graph) {
+  graph = MarkovGraph{};
+  GraphParser parser(document, acceptAbsorbing, graph);
+  bool complete = true;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    complete = parser.Line(Trim(std::string_view(text).substr(start, end - start))) && complete;
+    start = end + 1;
+  }
+  for (const MarkovArc& arc : graph.arcs) {
+    if (arc.target < 0 || arc.target >= graph.Markings()) {
+      throw std::runtime_error("The graph file refers to marking M" + std::to_string(arc.target) +
+                               ", which it does not hold");
+    }
+  }
+  return complete;
+}
+
+bool LoadGraph(const std::filesystem::path& path, model::TKelDesigner& document, bool acceptAbsorbing,
+               MarkovGraph& graph) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("Cannot open the file \"" + path.string() + "\"");
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return LoadGraphText(text, document, acceptAbsorbing, graph);
+}
+
+}  // namespace tessaly::performance

@@ -1,0 +1,149 @@
+#include "analysis/performance/TransientSession.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "analysis/performance/BreakableProgress.h"
+#include "analysis/performance/Listing.h"
+#include "analysis/performance/SteadyStateSession.h"
+#include "model/KelDesigner.h"
+
+namespace tessaly::performance {
+
+TransientSession::TransientSession(model::TKelDesigner& document, Progress& progress, std::filesystem::path graphFile)
+    : document_(document),
+      progress_(progress),
+      breakAware_(std::make_unique<BreakableProgress>(progress, breakRequested_)),
+      engine_(document),
+      arguments_(engine_, *breakAware_, graphFile),
+      graphFile_(std::move(graphFile)) {
+  arguments_.acceptAbsorbing = true;
+  iterationsStatus_ = kNoIterationsStatus;
+}
+
+bool TransientSession::Open() {
+  if (!engine_.LoadGraph(graphFile_, true)) return false;
+  engine_.BuildGenerator();
+  return true;
+}
+
+std::vector<std::string> TransientSession::Argument2Choices() const { return arguments_.Choices(); }
+
+void TransientSession::ChooseArgument2(const std::string& text) {
+  argument2 = text;
+  range2.step.enabled = !SweepArguments::IsMarkingArgument(text);
+  if (range2.step.enabled) return;
+  double initial = 0, final = 0;
+  std::from_chars(range2.initial.text.data(), range2.initial.text.data() + range2.initial.text.size(), initial);
+  std::from_chars(range2.final.text.data(), range2.final.text.data() + range2.final.text.size(), final);
+  range2.step.text = std::to_string(std::max(1LL, std::llround(final - initial)));
+}
+
+void TransientSession::AddItem(int kind, const std::string& objectText) {
+  engine_.Add(kind, objectText);
+  resultsReady_ = false;
+}
+
+void TransientSession::DeleteItem(std::size_t index) {
+  engine_.DeleteItem(index);
+  resultsReady_ = false;
+}
+
+void TransientSession::ClearItems() {
+  engine_.ClearItems();
+  resultsReady_ = false;
+}
+
+double TransientSession::Normalization() const {
+  double value = 0;
+  const auto [end, error] = std::from_chars(normalizationText.data(), normalizationText.data() + normalizationText.size(), value);
+  if (error != std::errc() || end != normalizationText.data() + normalizationText.size() || !(value > 0)) return 1;
+  return value;
+}
+
+int TransientSession::PrecisionIndex() const {
+  int value = 0;
+  const auto [end, error] =
+      std::from_chars(precisionIndexText.data(), precisionIndexText.data() + precisionIndexText.size(), value);
+  if (error != std::errc() || end != precisionIndexText.data() + precisionIndexText.size()) return 10;
+  return value <= 0 ? 1 : value;
+}
+
+bool TransientSession::Start() {
+  breakRequested_ = false;
+  resultsReady_ = false;
+  if (engine_.Items().empty()) return false;
+  const std::vector<double> times = TransientPoints(time);
+  const std::vector<double> points2 = argument2 == kNoArgument ? std::vector<double>{0} : TransientPoints(range2);
+  running_ = true;
+  try {
+    Run(times, points2);
+  } catch (...) {
+    BackToIdle();
+    throw;
+  }
+  BackToIdle();
+  return true;
+}
+
+void TransientSession::Run(const std::vector<double>& times, const std::vector<double>& points2) {
+  const int n1 = static_cast<int>(times.size()), n2 = static_cast<int>(points2.size());
+  engine_.ResolveDependencies();
+  engine_.AllocateResults(n1, n2);
+  timeValues_.assign(times.size(), 0);
+  values2_.assign(points2.size(), 0);
+  const double saved2 = arguments_.Get(argument2);
+  const bool locked = document_.UpdateLock();
+  document_.SetUpdateLock(true);
+  iterationsStatus_ = "Iterations to go: " + std::to_string(n1 * n2);
+  auto restore = [&] {
+    arguments_.Set(argument2, saved2);
+    document_.SetUpdateLock(locked);
+  };
+  try {
+    for (int i = 0; i < n2 && !breakRequested_; ++i) {
+      arguments_.Set(argument2, points2[static_cast<std::size_t>(i)]);
+      engine_.BuildGenerator();
+      progress_.SetStatus(kFillingStatus);
+      chain_ = Uniformize(engine_.Q(), Normalization());
+      progress_.SetStatus(kPreparingStatus);
+      if (!PrepareVectors(chain_, PrecisionIndex(), vectors_, *breakAware_) || breakRequested_) break;
+      for (int j = 0; j < n1; ++j) {
+        const double t = times[static_cast<std::size_t>(j)];
+        if (!TransientAt(chain_, vectors_, t, engine_.Probabilities(), *breakAware_)) break;
+        engine_.EvaluateMeasures(j, i, *breakAware_);
+        timeValues_[static_cast<std::size_t>(j)] = t;
+        iterationsStatus_ = "Iterations to go: " + std::to_string(n1 * (n2 - i) - j);
+        breakAware_->ProcessEvents();
+        if (breakRequested_) break;
+      }
+      values2_[static_cast<std::size_t>(i)] = points2[static_cast<std::size_t>(i)];
+      breakAware_->ProcessEvents();
+    }
+  } catch (...) {
+    try {
+      restore();
+    } catch (...) {
+      document_.SetUpdateLock(locked);  // the first error is the one to report
+    }
+    throw;
+  }
+  restore();
+  resultsReady_ = true;
+  if (breakRequested_) return;
+  listing_ = argument2 == kNoArgument ? OneDimensionalListing(engine_, "Time", timeValues_)
+                                      : TwoDimensionalListing(engine_, "Time", timeValues_, argument2, values2_);
+}
+
+void TransientSession::BackToIdle() {
+  vectors_.clear();
+  running_ = false;
+  progress_.SetStatus(kIdleStatus);
+  iterationsStatus_ = kNoIterationsStatus;
+  progress_.SetGauge(5);
+}
+
+void TransientSession::SaveListing(std::filesystem::path path) const { SaveListingFile(std::move(path), listing_); }
+
+}  // namespace tessaly::performance
