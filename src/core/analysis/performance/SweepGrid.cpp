@@ -40,7 +40,11 @@ double ParseFieldNumber(const std::string& text) {
 
 std::optional<double> ReadSweepNumber(SweepField& field) {
   if (!field.enabled) return 1.0;
-  const double value = ParseFieldNumber(field.text);
+  // A field marked by an earlier refusal is read without its mark, so that
+  // it is refused again rather than taken for a text that is no number.
+  std::string text = field.text;
+  if (text.ends_with(" ??")) text.resize(text.size() - 3);
+  const double value = ParseFieldNumber(text);
   if (value != 0) return value;
   if (field.text.find('?') == std::string::npos) field.text += " ??";
   field.focused = true;
