@@ -2,6 +2,7 @@
 
 #include "analysis/performance/CalcEngine.h"
 #include "analysis/performance/SweepGrid.h"
+#include "text/TextFile.h"
 
 namespace tessaly::performance {
 namespace {
@@ -63,6 +64,13 @@ std::vector<std::string> TwoDimensionalListing(const CalcEngine& engine, const s
     }
   }
   return lines;
+}
+
+void SaveListingFile(std::filesystem::path path, const std::vector<std::string>& lines) {
+  if (path.filename().string().find('.') == std::string::npos) path += ".txt";
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  text::ReplaceFileContents(path, text);
 }
 
 }  // namespace tessaly::performance

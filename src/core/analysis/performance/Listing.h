@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,8 @@ std::vector<std::string> OneDimensionalListing(const CalcEngine& engine, const s
 std::vector<std::string> TwoDimensionalListing(const CalcEngine& engine, const std::string& argument1,
                                                const std::vector<double>& values1, const std::string& argument2,
                                                const std::vector<double>& values2);
+
+// Writes listing lines to a file, CR LF; ".txt" is added to a name without ".".
+void SaveListingFile(std::filesystem::path path, const std::vector<std::string>& lines);
 
 }  // namespace tessaly::performance

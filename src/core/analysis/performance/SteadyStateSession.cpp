@@ -8,16 +8,8 @@
 #include "analysis/performance/Listing.h"
 #include "host/Progress.h"
 #include "model/KelDesigner.h"
-#include "text/TextFile.h"
 
 namespace tessaly::performance {
-
-void SaveListingFile(std::filesystem::path path, const std::vector<std::string>& lines) {
-  if (path.filename().string().find('.') == std::string::npos) path += ".txt";
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  text::ReplaceFileContents(path, text);
-}
 
 SteadyStateSession::SteadyStateSession(model::TKelDesigner& document, Progress& progress,
                                        std::filesystem::path graphFile)

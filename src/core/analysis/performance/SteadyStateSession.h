@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/performance/CalcEngine.h"
+#include "analysis/performance/Listing.h"
 #include "analysis/performance/SweepArguments.h"
 #include "analysis/performance/SweepGrid.h"
 
@@ -87,7 +88,5 @@ class SteadyStateSession {
   std::vector<std::string> listing_;
 };
 
-// Writes listing lines to a file, CR LF; ".txt" is added to a name without ".".
-void SaveListingFile(std::filesystem::path path, const std::vector<std::string>& lines);
 
 }  // namespace tessaly::performance
