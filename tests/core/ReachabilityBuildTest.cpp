@@ -150,6 +150,13 @@ TEST_F(ReachabilityBuildTest, ConflictWeightsShareByWeightSpeed) {
   // M0 is unsteady but kept; M1 is steady (t4 is timed).
   EXPECT_EQ(Lines(), "M0 = [1,0] [t1>M1;t2>M1;t3>M1;\\\\0.25;0.25;0.5;\nM1 = [0,1] [t4>M0;\\\\1;\n");
   EXPECT_EQ(session.Statistics().steadyMarkingsFound, "2");
+
+  // Weights that sum to 0 share the firings equally.
+  for (const char* name : {"t1", "t2", "t3"}) {
+    dynamic_cast<TclsTransInstant&>(*doc.FindObject(name)).WeightSpeed().SetValue_Reference(0);
+  }
+  session.Build();
+  EXPECT_EQ(session.Graph()->WeightsText(0), "0.333333333333333;0.333333333333333;0.333333333333333;");
 }
 
 TEST_F(ReachabilityBuildTest, RemovingUnsteadyMarkingsChainsLabelsAndMultipliesWeights) {
