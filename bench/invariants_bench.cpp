@@ -92,7 +92,7 @@ void BM_KanbanCalculate(benchmark::State& state) { Calculate(state, kanban::NetT
 BENCHMARK(BM_KanbanCalculate)->Unit(benchmark::kMicrosecond);
 
 void BM_RingCalculate(benchmark::State& state) { Calculate(state, RingText(static_cast<int>(state.range(0)))); }
-BENCHMARK(BM_RingCalculate)->Arg(25)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RingCalculate)->Arg(25)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -27,6 +27,11 @@ enum InvariantsTab : int {
 };
 inline constexpr int kTabCount = 6;
 
+// The window's caption, the narrowest it may become, and its save filter.
+inline constexpr const char* kInvariantsCaption = "Structural Analysis";
+inline constexpr int kInvariantsMinimumWidth = 540;
+inline constexpr const char* kInvariantsFileFilter = "Invariants Matrix File (*.imf)|*.imf";
+
 // The panel shown instead of the grid on a tab whose computation found
 // nothing.
 inline constexpr const char* kInvariantsNotFound = "Invariants Not Found !";
