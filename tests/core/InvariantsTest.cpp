@@ -109,6 +109,8 @@ TEST_F(InvariantsTest, TheCycleHasOneInvariantOfEachKindAndIsBoundedLiveAndReini
             (std::vector<std::vector<std::string>>{{"", "t1", "t2"}, {"(2,1)", "0", "0"}}));
   EXPECT_EQ(session.Grid(kTabPInvariants),
             (std::vector<std::vector<std::string>>{{"", "p1", "p2"}, {"Inv 1", "1", "1"}}));
+  // The incidence tabs keep the matrices as built.
+  EXPECT_EQ(Entries(session.Matrix(kTabPIncidence)), (Rows{{-1, 1}, {1, -1}}));
 
   // Pressed again, Calculate finds C reduced and reports the same.
   session.Calculate();
@@ -271,6 +273,30 @@ TEST_F(InvariantsTest, CombinedRowsAreNormalisedAndLabelledWithTheirPair) {
             (std::vector<std::string>{"", "(1,3)", "(1,4)", "(2,3)", "(2,4)"}));
   EXPECT_TRUE(session.PInvariantsNotFound());
 
+}
+
+// t1 turns p2 + p4 into p1 + p3, t2 turns 2 p3 into 2 p1. Eliminating t2
+// pairs e1+e2 with e3+e4 and e1+e4 with e2+e3: both give e1+e2+e3+e4, which
+// is kept once (the C row labels show which pair went).
+TEST_F(InvariantsTest, ARowThatTwoPairsGiveIsKeptOnce) {
+  auto& p1 = Place("p1");
+  auto& p2 = Place("p2");
+  auto& p3 = Place("p3");
+  auto& p4 = Place("p4");
+  auto& t1 = Transition("t1");
+  auto& t2 = Transition("t2");
+  Arc(p2, t1);
+  Arc(p4, t1);
+  Arc(t1, p1);
+  Arc(t1, p3);
+  Arc(p3, t2, 2);
+  Arc(t2, p1, 2);
+  InvariantsSession session(doc);
+  session.Calculate();
+  EXPECT_EQ(Entries(session.Matrix(kTabPInvariants)), (Rows{{1, 2, 1, 0}, {1, 1, 1, 1}, {1, 0, 1, 2}}));
+  EXPECT_EQ(session.Matrix(kTabPInvariants).RowLabels(),
+            (std::vector<std::string>{"", "Inv 1", "Inv 2", "Inv 3"}));
+  EXPECT_EQ(session.Matrix(kTabPStepByStep).RowLabels(), (std::vector<std::string>{"", "(1,3)", "(1,4)", "(2,4)"}));
 }
 
 TEST_F(InvariantsTest, StepByStepAdvancesPThenTOneColumnAPressAndCalculateFinishesIt) {
