@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev libpugixml-dev
   xvfb xauth fonts-dejavu-core
+  4ti2  # its zsolve is the tests' independent check of the invariants
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "EvalCommand.h"
+#include "InvariantsCommand.h"
 #include "NetCommands.h"
 #include "ReachCommand.h"
 #include "SimulateCommand.h"
@@ -19,6 +20,7 @@ void PrintUsage(std::ostream& stream) {
          << "  " << kResaveUsage << "\n"
          << "  " << kSimulateUsage << "\n"
          << "  " << kReachUsage << "\n"
+         << "  " << kInvariantsUsage << "\n"
          << "  help\n"
             "      Show this text.\n";
 }
@@ -37,6 +39,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
   if (command == "resave") return RunResave(rest, out, err);
   if (command == "simulate") return RunSimulate(rest, out, err);
   if (command == "reach") return RunReach(rest, out, err);
+  if (command == "invariants") return RunInvariants(rest, out, err);
   if (command == "help" || command == "--help" || command == "-h") {
     PrintUsage(out);
     return kExitOk;
