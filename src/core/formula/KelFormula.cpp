@@ -13,7 +13,7 @@ TKelFormula::TKelFormula(TKelDesigner* document, TKelObject* owner, double refer
     : document_(document), owner_(owner), program_(formula::CompiledFormula::Compile("RefV")),
       reference_(reference), kind_(kind) {}
 
-void TKelFormula::SetFormulaUnchecked(const std::string& text) {
+void TKelFormula::SetFormulaUnchecked(std::string_view text) {
   program_ = formula::CompiledFormula::Compile(text);
   bindings_.assign(program_.VariableNames().size(), Binding{});
 }
@@ -109,7 +109,7 @@ void TKelFormula::SaveToNode(xml::TvelXMLNode& node) const {
 }
 
 void TKelFormula::LoadReferences(const xml::TvelXMLNode& node) {
-  const std::string& stored = RequiredAttribute(node, "formula");
+  const std::string_view stored = RequiredAttribute(node, "formula");
   const double reference = RequiredFloat(node, "Value_Reference");
   RequiredFloat(node, "Value_Actual");
   SetFormulaUnchecked(xml::IsMarkedEscaped(node, "formula") ? xml::UnescapeText(stored) : stored);

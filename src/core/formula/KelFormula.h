@@ -43,7 +43,7 @@ class TKelFormula : public formula::VariableResolver {
   // and the old text stays. On success the owner gets PropertiesChanged.
   void SetFormula(const std::string& text);
   // Stores the text without checking it (the net file reader's first step).
-  void SetFormulaUnchecked(const std::string& text);
+  void SetFormulaUnchecked(std::string_view text);
 
   double Value_Reference() const { return reference_; }
   void SetValue_Reference(double value) { reference_ = value; }

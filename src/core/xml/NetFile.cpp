@@ -4,7 +4,6 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,7 +43,7 @@ void WalkPreOrder(TvelXMLNode& top, Visit visit) {
     pending.pop_back();
     visit(*node);
     const auto& children = node->GetChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(it->get());
+    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
   }
 }
 
@@ -111,7 +110,7 @@ NetContent CollectContent(TvelXMLTree& tree) {
   WalkPreOrder(tree, [&content](TvelXMLNode& node) {
     UnescapeMarked(node);
     if (node.Name() == kObjectElement) content.objects.push_back(&node);
-    if (node.Name() == kGraphElement) content.graphs.push_back(node.Value());
+    if (node.Name() == kGraphElement) content.graphs.emplace_back(node.Value());
   });
   return content;
 }
@@ -126,8 +125,8 @@ std::string DescribeSkipped(const TvelXMLNode& element, const Skipped& skipped) 
   std::string line = "object " + std::to_string(skipped.index + 1);
   const TvelXMLAttribute* name = element.GetAttribute("name");
   const TvelXMLAttribute* cls = element.GetAttribute("class");
-  if (name != nullptr && !name->Value().empty()) line += " \"" + name->Value() + "\"";
-  if (cls != nullptr && !cls->Value().empty()) line += " (" + cls->Value() + ")";
+  if (name != nullptr && !name->Value().empty()) line.append(" \"").append(name->Value()).append("\"");
+  if (cls != nullptr && !cls->Value().empty()) line.append(" (").append(cls->Value()).append(")");
   return line + ": " + skipped.reason;
 }
 
@@ -217,19 +216,21 @@ class NetBuilder {
   }
 
   // Lookups by the file's spelling, so a net of thousands of objects asks the
-  // registry once per class.
+  // registry once per class. A file uses a handful of classes: a short list
+  // searched in order beats hashing each spelling.
   const model::ClassInfo* ClassOf(const TvelXMLNode& element) {
     const TvelXMLAttribute* cls = element.GetAttribute("class");
     if (cls == nullptr) return nullptr;
-    const auto [found, inserted] = classes_.try_emplace(cls->Value(), nullptr);
-    if (inserted) found->second = model::ClassRegistry::Instance().Find(cls->Value());
-    return found->second;
+    for (const auto& [spelling, info] : classes_) {
+      if (spelling == cls->Value()) return info;
+    }
+    return classes_.emplace_back(cls->Value(), model::ClassRegistry::Instance().Find(cls->Value())).second;
   }
 
   static std::string ClassProblem(const TvelXMLNode& element) {
     const TvelXMLAttribute* cls = element.GetAttribute("class");
     if (cls == nullptr) return "it has no class";
-    return "there is no class named \"" + cls->Value() + "\"";
+    return "there is no class named \"" + std::string(cls->Value()) + "\"";
   }
 
   void Exclude(std::size_t index, std::string reason) {
@@ -240,7 +241,8 @@ class NetBuilder {
   const NetContent& content_;
   std::vector<bool> excluded_;
   std::vector<Skipped> skipped_;
-  std::unordered_map<std::string, const model::ClassInfo*> classes_;
+  // Views of the tree's texts, which outlive the builder.
+  std::vector<std::pair<std::string_view, const model::ClassInfo*>> classes_;
 };
 
 // The end of a read once every object has its references: the objects are

@@ -58,24 +58,22 @@ bool UpperCaseEquals(std::string_view text, std::string_view upper) {
   return true;
 }
 
-[[noreturn]] void ThrowNotA(const std::string& value, const char* what) {
-  throw XmlConversionError("'" + value + "' is not a valid " + what + " value");
+[[noreturn]] void ThrowNotA(std::string_view value, const char* what) {
+  throw XmlConversionError("'" + std::string(value) + "' is not a valid " + what + " value");
 }
 
 }  // namespace
 
-TvelXMLAttribute::TvelXMLAttribute(std::string name, std::string value)
-    : name_(std::move(name)), value_(std::move(value)) {}
-
 double TvelXMLAttribute::AsFloat() const {
   // Files written with a decimal comma are read as well. std::from_chars never
   // looks at the locale, so neither the C locale nor a listing that formats
-  // with "," can change what a file means.
-  std::string text = value_;
-  for (char& c : text) {
-    if (c == ',') {
-      c = '.';
-    }
+  // with "," can change what a file means. Only a value with a comma is copied.
+  std::string withPoints;
+  std::string_view text = value_;
+  if (text.find(',') != std::string_view::npos) {
+    withPoints.assign(text);
+    std::replace(withPoints.begin(), withPoints.end(), ',', '.');
+    text = withPoints;
   }
   std::string_view number = StripBlanks(text);
   const bool negative = SplitSign(number, true);
@@ -125,7 +123,7 @@ Node* WalkDescendants(Node& start, Visit visit) {
   const auto pushChildren = [&pending](Node& node) {
     const auto& children = node.GetChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-      pending.push_back(it->get());
+      pending.push_back(*it);
     }
   };
   pushChildren(start);
@@ -159,7 +157,7 @@ template <typename Node>
 Node* FirstChild(Node& parent, std::string_view name) {
   for (const auto& child : parent.GetChildren()) {
     if (child->Name() == name) {
-      return child.get();
+      return child;
     }
   }
   return nullptr;
@@ -183,42 +181,49 @@ void ReadTagAttributes(TvelXMLNode& element, std::string_view tag, std::size_t p
     if (close == std::string_view::npos) {
       return;
     }
-    element.AddAttribute(std::string(Trim(tag.substr(pos, equals - pos))),
-                         std::string(tag.substr(open + 1, close - open - 1)));
+    element.AddAttribute(Trim(tag.substr(pos, equals - pos)), tag.substr(open + 1, close - open - 1));
     pos = close + 1;
   }
 }
 
 }  // namespace
 
-TvelXMLNode::TvelXMLNode(std::string name, std::string value, TvelXMLNode* parent)
-    : name_(std::move(name)), value_(std::move(value)), parent_(parent) {}
-
-TvelXMLNode::~TvelXMLNode() { ClearChildren(); }
-
-TvelXMLAttribute& TvelXMLNode::AddAttribute(std::string name, std::string value) {
-  attributes_.emplace_back(std::move(name), std::move(value));
-  return attributes_.back();
+TvelXMLNode::TvelXMLNode(std::string_view name, std::string_view value, TvelXMLNode* parent)
+    : parent_(parent), ownArena_(std::make_unique<XmlArena>()) {
+  arena_ = ownArena_.get();
+  SetName(name);
+  SetValue(value);
 }
 
-TvelXMLNode& TvelXMLNode::AddChild(std::string name, std::string value) {
-  children_.push_back(std::make_unique<TvelXMLNode>(std::move(name), std::move(value), this));
-  return *children_.back();
+TvelXMLNode::TvelXMLNode(XmlArena& arena, std::string_view name, std::string_view value, TvelXMLNode* parent)
+    : name_(arena.Keep(name)), value_(arena.Keep(value)), parent_(parent), arena_(&arena) {}
+
+// The descendants and every text live in the arena, which goes with the
+// element that owns it: nothing is destroyed element by element, so no depth
+// of nesting can exhaust the call stack here.
+TvelXMLNode::~TvelXMLNode() = default;
+
+const TvelXMLAttribute& TvelXMLNode::AddAttribute(std::string_view name, std::string_view value) {
+  return attributes_.Append(*arena_, TvelXMLAttribute(arena_->Keep(name), arena_->Keep(value)));
+}
+
+TvelXMLNode& TvelXMLNode::AddChild(std::string_view name, std::string_view value) {
+  return *children_.Append(*arena_, arena_->Create<TvelXMLNode>(*arena_, name, value, this));
 }
 
 TvelXMLNode& TvelXMLNode::AddChildFromTag(std::string_view tag) {
   // Without a blank the whole text is the name (a final "/" included).
   const std::size_t blank = tag.find(' ');
-  if (blank == std::string_view::npos) return AddChild(std::string(tag));
-  TvelXMLNode& child = AddChild(std::string(tag.substr(0, blank)));
+  if (blank == std::string_view::npos) return AddChild(tag);
+  TvelXMLNode& child = AddChild(tag.substr(0, blank));
   // One allocation for the attribute list instead of one per doubling.
-  child.attributes_.reserve(static_cast<std::size_t>(std::count(tag.begin() + blank, tag.end(), '=')));
+  child.attributes_.Reserve(*arena_, static_cast<std::size_t>(std::count(tag.begin() + blank, tag.end(), '=')));
   ReadTagAttributes(child, tag, blank);
   return child;
 }
 
 const TvelXMLAttribute* TvelXMLNode::GetAttribute(std::string_view name) const {
-  for (const TvelXMLAttribute& attribute : attributes_) {
+  for (const TvelXMLAttribute& attribute : attributes_.View()) {
     if (attribute.Name() == name) return &attribute;
   }
   return nullptr;
@@ -240,24 +245,9 @@ void TvelXMLNode::FindElements(std::string_view name, std::vector<const TvelXMLN
   FindAll(*this, name, found);
 }
 
-void TvelXMLNode::ClearAttributes() { attributes_.clear(); }
+void TvelXMLNode::ClearAttributes() { attributes_.Clear(); }
 
-void TvelXMLNode::ClearChildren() {
-  // Destroying a deeply nested chain element by element would recurse once per
-  // level; instead descendants are detached depth first onto a stack of
-  // their own, so each element dies without children. The stack holds the
-  // pending siblings of one path, not the whole tree.
-  Children doomed = std::move(children_);
-  children_.clear();
-  while (!doomed.empty()) {
-    std::unique_ptr<TvelXMLNode> last = std::move(doomed.back());
-    doomed.pop_back();
-    for (auto& child : last->children_) {
-      doomed.push_back(std::move(child));
-    }
-    last->children_.clear();
-  }
-}
+void TvelXMLNode::ClearChildren() { children_.Clear(); }
 
 // ---------------------------------------------------------------------------
 // Reading
@@ -340,26 +330,24 @@ std::string ReadFileBytes(const fs::path& path) {
 TvelXMLTree::TvelXMLTree() : TvelXMLNode("root", {}, nullptr) {}
 
 void TvelXMLTree::Clear() {
+  // Every element and text of the previous content lives in the arena.
   ClearChildren();
   ClearAttributes();
+  Arena().Release();
   SetName("root");
   SetValue({});
   SetCDATA(false);
   opened_count_ = 0;
 }
 
-void TvelXMLTree::LoadFromText(std::string_view text) {
+void TvelXMLTree::Read(std::string text) {
   Clear();
-  std::string normalized;
-  if (!AllLineBreaksAreCrLf(text)) {
-    normalized = NormalizeLineBreaks(text);
-    text = normalized;
-  }
+  Arena().AdoptSource(std::move(text));
   // The tree is built while the text is tokenized; a text without a single
   // token leaves it empty.
   TvelXMLNode* current = this;
   bool anyToken = false;
-  TokenizeEach(text, [this, &current, &anyToken](std::string_view kind, std::string_view tokenText) {
+  TokenizeEach(Arena().Source(), [this, &current, &anyToken](std::string_view kind, std::string_view tokenText) {
     anyToken = true;
     current = AddToken(current, kind, tokenText);
   });
@@ -368,9 +356,16 @@ void TvelXMLTree::LoadFromText(std::string_view text) {
   }
 }
 
+void TvelXMLTree::LoadFromText(std::string_view text) {
+  // A copy even when nothing needs normalizing: names and values are views
+  // of the text, which must outlive the caller's.
+  Read(AllLineBreaksAreCrLf(text) ? std::string(text) : NormalizeLineBreaks(text));
+}
+
 void TvelXMLTree::LoadFromFile(const fs::path& path) {
   Clear();
-  LoadFromText(ReadFileBytes(path));
+  std::string bytes = ReadFileBytes(path);
+  Read(AllLineBreaksAreCrLf(bytes) ? std::move(bytes) : NormalizeLineBreaks(bytes));
 }
 
 TvelXMLNode* TvelXMLTree::AddToken(TvelXMLNode* current, std::string_view kind, std::string_view text) {
@@ -388,7 +383,7 @@ TvelXMLNode* TvelXMLTree::AddToken(TvelXMLNode* current, std::string_view kind, 
   } else {
     // Every text piece overwrites the value, so an element whose text is
     // interrupted by a child keeps the last piece.
-    current->SetValue(std::string(text));
+    current->SetValue(text);
     current->SetCDATA(kind == kCDataToken);
   }
   return current;
