@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "graphics/TextMeasurer.h"
 #include "host/Host.h"
 #include "model/KelObject.h"
+#include "model/NameIndex.h"
 
 namespace tessaly::model {
 
@@ -125,7 +125,7 @@ class TKelDesigner {
 
   Host& host_;
   std::vector<std::unique_ptr<TKelObject>> objects_;
-  std::unordered_map<std::string, TKelObject*> byName_;  // lower-case names
+  NameIndex byName_;
   std::uint64_t generation_ = 0;
   std::vector<TKelObject*> selection_;
   TKelObject* capture_ = nullptr;
