@@ -9,12 +9,24 @@
 
 namespace tessaly::model {
 
+namespace {
+
+// Every formula starts as "RefV"; a net file creates tens of thousands of
+// them, so the program is compiled once and copied.
+const formula::CompiledFormula& InitialProgram() {
+  static const formula::CompiledFormula program = formula::CompiledFormula::Compile("RefV");
+  return program;
+}
+
+}  // namespace
+
 TKelFormula::TKelFormula(TKelDesigner* document, TKelObject* owner, double reference, TFormulaKind kind)
-    : document_(document), owner_(owner), program_(formula::CompiledFormula::Compile("RefV")),
-      reference_(reference), kind_(kind) {}
+    : document_(document), owner_(owner), program_(InitialProgram()), reference_(reference), kind_(kind) {}
 
 void TKelFormula::SetFormulaUnchecked(std::string_view text) {
-  program_ = formula::CompiledFormula::Compile(text);
+  // The program depends on nothing but the text, so the same text keeps it
+  // (a file's formula that is still the initial "RefV", for one).
+  if (text != program_.Text()) program_ = formula::CompiledFormula::Compile(text);
   bindings_.assign(program_.VariableNames().size(), Binding{});
 }
 
