@@ -163,21 +163,31 @@ Node* FirstChild(Node& parent, std::string_view name) {
   return nullptr;
 }
 
+// A plain loop: the spans searched inside a tag are a few characters long,
+// too short for memchr's set-up to pay off.
+std::size_t FindInTag(std::string_view tag, char c, std::size_t from) {
+  for (std::size_t i = from; i < tag.size(); ++i) {
+    if (tag[i] == c) return i;
+  }
+  return std::string_view::npos;
+}
+
 // Reads `name="value"` pairs from `pos` on. The list ends at the first pair
 // without "=" or whose value does not open with a double quote right after the
 // "=" (blanks aside): searching on for a later quote would hand the value of
 // the next attribute to this one.
 void ReadTagAttributes(TvelXMLNode& element, std::string_view tag, std::size_t pos) {
   while (pos < tag.size()) {
-    const std::size_t equals = tag.find('=', pos);
+    const std::size_t equals = FindInTag(tag, '=', pos);
     if (equals == std::string_view::npos) {
       return;
     }
-    const std::size_t open = tag.find_first_not_of(' ', equals + 1);
-    if (open == std::string_view::npos || tag[open] != '"') {
+    std::size_t open = equals + 1;
+    while (open < tag.size() && tag[open] == ' ') ++open;
+    if (open == tag.size() || tag[open] != '"') {
       return;
     }
-    const std::size_t close = tag.find('"', open + 1);
+    const std::size_t close = FindInTag(tag, '"', open + 1);
     if (close == std::string_view::npos) {
       return;
     }
@@ -255,16 +265,13 @@ void TvelXMLNode::ClearChildren() { children_.Clear(); }
 namespace {
 
 bool AllLineBreaksAreCrLf(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      return false;
-    }
-    if (text[i] == '\r') {
-      if (i + 1 == text.size() || text[i + 1] != '\n') {
-        return false;
-      }
-      ++i;
-    }
+  // Two searches, each over whole blocks of bytes (a file has megabytes and a
+  // line break every few dozen): every LF follows a CR, every CR precedes an LF.
+  for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', lf + 1)) {
+    if (lf == 0 || text[lf - 1] != '\r') return false;
+  }
+  for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
+    if (cr + 1 == text.size() || text[cr + 1] != '\n') return false;
   }
   return true;
 }
