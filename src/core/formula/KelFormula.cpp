@@ -11,8 +11,9 @@ namespace tessaly::model {
 
 namespace {
 
-// Every formula starts as "RefV"; a net file creates tens of thousands of
-// them, so the program is compiled once and copied.
+// Every formula starts as "RefV". A net file creates tens of thousands of
+// formulas, many of which keep that text, so they all share this one program
+// (it is never changed) until their text changes.
 const formula::CompiledFormula& InitialProgram() {
   static const formula::CompiledFormula program = formula::CompiledFormula::Compile("RefV");
   return program;
@@ -21,13 +22,19 @@ const formula::CompiledFormula& InitialProgram() {
 }  // namespace
 
 TKelFormula::TKelFormula(TKelDesigner* document, TKelObject* owner, double reference, TFormulaKind kind)
-    : document_(document), owner_(owner), program_(InitialProgram()), reference_(reference), kind_(kind) {}
+    : document_(document), owner_(owner), reference_(reference), kind_(kind) {}
+
+const formula::CompiledFormula& TKelFormula::Program() const {
+  return ownProgram_ ? *ownProgram_ : InitialProgram();
+}
+
+const std::string& TKelFormula::Formula() const { return Program().Text(); }
 
 void TKelFormula::SetFormulaUnchecked(std::string_view text) {
   // The program depends on nothing but the text, so the same text keeps it
   // (a file's formula that is still the initial "RefV", for one).
-  if (text != program_.Text()) program_ = formula::CompiledFormula::Compile(text);
-  bindings_.assign(program_.VariableNames().size(), Binding{});
+  if (text != Program().Text()) ownProgram_ = formula::CompiledFormula::Compile(text);
+  bindings_.assign(Program().VariableNames().size(), Binding{});
 }
 
 void TKelFormula::SetFormula(const std::string& text) {
@@ -45,12 +52,12 @@ void TKelFormula::SetFormula(const std::string& text) {
 }
 
 double TKelFormula::Value_Actual() const {
-  return program_.EvaluateActual({const_cast<TKelFormula*>(this), reference_}, kind_);
+  return Program().EvaluateActual({const_cast<TKelFormula*>(this), reference_}, kind_);
 }
 
 void TKelFormula::SetValue_Actual(double) const { (void)Value_Actual(); }
 
-long double TKelFormula::RawValue() const { return program_.Evaluate({const_cast<TKelFormula*>(this), reference_}); }
+long double TKelFormula::RawValue() const { return Program().Evaluate({const_cast<TKelFormula*>(this), reference_}); }
 
 void TKelFormula::Assign(const TKelFormula& source) {
   if (!source.Formula().empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,7 @@ class TKelFormula : public formula::VariableResolver {
   TKelFormula(const TKelFormula&) = delete;
   TKelFormula& operator=(const TKelFormula&) = delete;
 
-  const std::string& Formula() const { return program_.Text(); }
+  const std::string& Formula() const;
   // The validating setter: unless the owner is loading, the new text is
   // evaluated once; if that fails the error is shown through the document
   // and the old text stays. On success the owner gets PropertiesChanged.
@@ -83,10 +84,14 @@ class TKelFormula : public formula::VariableResolver {
 
   TKelDesigner* document_;
   TKelObject* owner_;
-  formula::CompiledFormula program_;
+  // The compiled text; until the text first changes, the program shared by
+  // every formula that still has the initial text.
+  const formula::CompiledFormula& Program() const;
+
+  std::optional<formula::CompiledFormula> ownProgram_;
   double reference_;
   TFormulaKind kind_;
-  std::vector<Binding> bindings_;  // per slot of program_
+  std::vector<Binding> bindings_;  // per slot of Program()
 };
 
 // The file form of a formula text: its first "<" as "#" and its first ">" as

@@ -242,8 +242,11 @@ void TclsLink::LoadFromNode(const xml::TvelXMLNode& node) {
   sourceName_ = RequiredAttribute(node, "src");
   destinationName_ = RequiredAttribute(node, "dst");
   std::vector<const xml::TvelXMLNode*> elements;
+  // Points are the element's own children in every file written so far.
+  elements.reserve(node.GetChildren().size());
   node.FindElements("point", elements);
   ClearPoints();
+  points_.reserve(elements.size());
   for (const xml::TvelXMLNode* element : elements) {
     const double x = Document().Snap(RequiredFloat(*element, "x"));
     const double y = Document().Snap(RequiredFloat(*element, "y"));

@@ -34,17 +34,10 @@ constexpr std::string_view kFormulaAttribute = "formula";
 constexpr std::size_t kMaxListedSkips = 20;
 
 // Visits `top` and its descendants in pre-order (an element before its
-// children), without recursion: a file may nest elements very deeply.
+// children); the walk keeps no stack, so any depth of nesting is fine.
 template <typename Visit>
 void WalkPreOrder(TvelXMLNode& top, Visit visit) {
-  std::vector<TvelXMLNode*> pending{&top};
-  while (!pending.empty()) {
-    TvelXMLNode* node = pending.back();
-    pending.pop_back();
-    visit(*node);
-    const auto& children = node->GetChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
-  }
+  for (TvelXMLNode* node = &top; node != nullptr; node = node->NextInPreOrder(top)) visit(*node);
 }
 
 // The file form of a graph entry: every "<" as "#" and every ">" as "$".

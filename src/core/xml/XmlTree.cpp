@@ -115,25 +115,15 @@ namespace {
 
 // Visits the descendants of `start` in pre-order (an element before its own
 // children, children in document order) until `visit` returns true; returns
-// that element or null. A file can nest elements deeper than the call stack
-// would allow, so this walks with a stack of its own.
+// that element or null.
 template <typename Node, typename Visit>
 Node* WalkDescendants(Node& start, Visit visit) {
-  std::vector<Node*> pending;
-  const auto pushChildren = [&pending](Node& node) {
-    const auto& children = node.GetChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-      pending.push_back(*it);
+  for (const TvelXMLNode* node = start.NextInPreOrder(start); node != nullptr; node = node->NextInPreOrder(start)) {
+    // Only the constness given by the caller's `start` applies.
+    Node& visited = const_cast<Node&>(*node);
+    if (visit(visited)) {
+      return &visited;
     }
-  };
-  pushChildren(start);
-  while (!pending.empty()) {
-    Node* node = pending.back();
-    pending.pop_back();
-    if (visit(*node)) {
-      return node;
-    }
-    pushChildren(*node);
   }
   return nullptr;
 }
@@ -218,7 +208,21 @@ const TvelXMLAttribute& TvelXMLNode::AddAttribute(std::string_view name, std::st
 }
 
 TvelXMLNode& TvelXMLNode::AddChild(std::string_view name, std::string_view value) {
-  return *children_.Append(*arena_, arena_->Create<TvelXMLNode>(*arena_, name, value, this));
+  TvelXMLNode* child = arena_->Create<TvelXMLNode>(*arena_, name, value, this);
+  child->indexInParent_ = static_cast<std::uint32_t>(children_.Size());
+  return *children_.Append(*arena_, child);
+}
+
+const TvelXMLNode* TvelXMLNode::NextInPreOrder(const TvelXMLNode& top) const {
+  if (children_.Size() > 0) return children_.View().front();
+  // Up to the nearest ancestor with a later child; each element knows its
+  // place among its siblings, so the walk needs no stack of its own and no
+  // depth of nesting can exhaust one.
+  for (const TvelXMLNode* node = this; node != &top; node = node->parent_) {
+    const auto siblings = node->parent_->children_.View();
+    if (node->indexInParent_ + 1 < siblings.size()) return siblings[node->indexInParent_ + 1];
+  }
+  return nullptr;
 }
 
 TvelXMLNode& TvelXMLNode::AddChildFromTag(std::string_view tag) {
@@ -432,7 +436,8 @@ void WriteEnd(const TvelXMLNode& node, std::size_t level, std::string& out) {
   out.append(2 * level, ' ').append("</").append(node.Name()).append(">").append(kLineEnd);
 }
 
-// Without recursion, for the same reason as WalkDescendants.
+// Without recursion: a file can nest elements deeper than the call stack
+// would allow.
 void WriteElement(const TvelXMLNode& top, std::string& out) {
   struct Open {
     const TvelXMLNode* node;

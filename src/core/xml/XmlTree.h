@@ -7,12 +7,14 @@
 // mismatched closing tag.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "xml/XmlArena.h"
@@ -110,6 +112,14 @@ class TvelXMLNode {
   void FindElements(std::string_view name, std::vector<TvelXMLNode*>& found);
   void FindElements(std::string_view name, std::vector<const TvelXMLNode*>& found) const;
 
+  // The element after this one in pre-order (an element before its own
+  // children, children in document order) among `top` and its descendants,
+  // or null after the last. This element must be `top` or below it.
+  const TvelXMLNode* NextInPreOrder(const TvelXMLNode& top) const;
+  TvelXMLNode* NextInPreOrder(const TvelXMLNode& top) {
+    return const_cast<TvelXMLNode*>(std::as_const(*this).NextInPreOrder(top));
+  }
+
   void ClearAttributes();
   // The children leave the element; their memory goes with the arena.
   void ClearChildren();
@@ -127,6 +137,7 @@ class TvelXMLNode {
   ArenaList<TvelXMLNode*> children_;
   ArenaList<TvelXMLAttribute> attributes_;
   TvelXMLNode* parent_;
+  std::uint32_t indexInParent_ = 0;  // among the parent's children
   XmlArena* arena_;
   // Only an element made on its own has one; a child's is always empty,
   // which is why a child may be left undestroyed in its arena.
