@@ -88,6 +88,17 @@ const TagCase kTagCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(XmlTags, XmlTagParseTest, ::testing::ValuesIn(kTagCases));
 
+TEST(XmlTagParse, ManyAttributesKeepTheirOrder) {
+  std::string tag = "many";
+  Attrs expected;
+  for (int i = 0; i < 70; ++i) {
+    tag += " a" + std::to_string(i) + "=\"" + std::to_string(i * 7) + "\"";
+    expected.emplace_back("a" + std::to_string(i), std::to_string(i * 7));
+  }
+  TvelXMLNode parent("p", "", nullptr);
+  EXPECT_EQ(AttributesOf(parent.AddChildFromTag(tag)), expected);
+}
+
 // ---------------------------------------------------------------------------
 // Reading
 

@@ -1,24 +1,13 @@
 #include "xml/XmlArena.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace tessaly::xml {
 
-std::string_view XmlArena::Keep(std::string_view text) {
-  if (text.empty()) return {};
-  if (InSource(text)) return text;
+std::string_view XmlArena::Copy(std::string_view text) {
   char* copy = AllocateArray<char>(text.size());
   std::memcpy(copy, text.data(), text.size());
   return {copy, text.size()};
-}
-
-bool XmlArena::InSource(std::string_view text) const {
-  // Compared as addresses with std::less, which orders any two pointers.
-  const std::less<const char*> before;
-  const char* begin = source_.data();
-  const char* end = begin + source_.size();
-  return !before(text.data(), begin) && !before(end, text.data() + text.size());
 }
 
 void XmlArena::Release() {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <span>
@@ -46,7 +47,10 @@ class XmlArena {
 
   // The text itself when it is a view of the adopted source (which lives as
   // long as the arena), otherwise a copy kept here.
-  std::string_view Keep(std::string_view text);
+  std::string_view Keep(std::string_view text) {
+    if (text.empty()) return {};
+    return InSource(text) ? text : Copy(text);
+  }
 
   // Takes over the text a tree is read from, so that names and values can be
   // views of it instead of copies.
@@ -66,7 +70,12 @@ class XmlArena {
     return result;
   }
   void* AllocateInNewBlock(std::size_t bytes, std::size_t alignment);
-  bool InSource(std::string_view text) const;
+  // Compared as addresses with std::less, which orders any two pointers.
+  bool InSource(std::string_view text) const {
+    const std::less<const char*> before;
+    return !before(text.data(), source_.data()) && !before(source_.data() + source_.size(), text.data() + text.size());
+  }
+  std::string_view Copy(std::string_view text);
 
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::size_t nextBlockSize_ = kFirstBlockSize;

@@ -1,6 +1,7 @@
 #include "xml/XmlTree.h"
 
 #include <algorithm>
+#include <array>
 
 #include "xml/XmlTokenizer.h"
 
@@ -23,11 +24,9 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view StripBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
 }
 
 // Splits off an optional sign and requires a digit (or, for reals, a decimal
@@ -162,11 +161,36 @@ std::size_t FindInTag(std::string_view tag, char c, std::size_t from) {
   return std::string_view::npos;
 }
 
+// The attributes of one tag, gathered before the element's list is made, so
+// that the list is allocated once at its final size without a counting pass
+// over the tag. Tags of net files have about a dozen; more spill over.
+class TagAttributes {
+ public:
+  void Add(std::string_view name, std::string_view value) {
+    if (count_ < kHeld) {
+      held_[count_] = {name, value};
+    } else {
+      spilled_.emplace_back(name, value);
+    }
+    ++count_;
+  }
+  std::size_t Count() const { return count_; }
+  const std::pair<std::string_view, std::string_view>& operator[](std::size_t i) const {
+    return i < kHeld ? held_[i] : spilled_[i - kHeld];
+  }
+
+ private:
+  static constexpr std::size_t kHeld = 32;
+  std::array<std::pair<std::string_view, std::string_view>, kHeld> held_;
+  std::vector<std::pair<std::string_view, std::string_view>> spilled_;
+  std::size_t count_ = 0;
+};
+
 // Reads `name="value"` pairs from `pos` on. The list ends at the first pair
 // without "=" or whose value does not open with a double quote right after the
 // "=" (blanks aside): searching on for a later quote would hand the value of
 // the next attribute to this one.
-void ReadTagAttributes(TvelXMLNode& element, std::string_view tag, std::size_t pos) {
+void ReadTagAttributes(std::string_view tag, std::size_t pos, TagAttributes& attributes) {
   while (pos < tag.size()) {
     const std::size_t equals = FindInTag(tag, '=', pos);
     if (equals == std::string_view::npos) {
@@ -181,7 +205,7 @@ void ReadTagAttributes(TvelXMLNode& element, std::string_view tag, std::size_t p
     if (close == std::string_view::npos) {
       return;
     }
-    element.AddAttribute(Trim(tag.substr(pos, equals - pos)), tag.substr(open + 1, close - open - 1));
+    attributes.Add(Trim(tag.substr(pos, equals - pos)), tag.substr(open + 1, close - open - 1));
     pos = close + 1;
   }
 }
@@ -230,9 +254,10 @@ TvelXMLNode& TvelXMLNode::AddChildFromTag(std::string_view tag) {
   const std::size_t blank = tag.find(' ');
   if (blank == std::string_view::npos) return AddChild(tag);
   TvelXMLNode& child = AddChild(tag.substr(0, blank));
-  // One allocation for the attribute list instead of one per doubling.
-  child.attributes_.Reserve(*arena_, static_cast<std::size_t>(std::count(tag.begin() + blank, tag.end(), '=')));
-  ReadTagAttributes(child, tag, blank);
+  TagAttributes attributes;
+  ReadTagAttributes(tag, blank, attributes);
+  child.attributes_.Reserve(*arena_, attributes.Count());
+  for (std::size_t i = 0; i < attributes.Count(); ++i) child.AddAttribute(attributes[i].first, attributes[i].second);
   return child;
 }
 
