@@ -94,19 +94,27 @@ namespace {
 // What the tree holds for the net: the "object" elements and the graph
 // entries, each anywhere in the tree, in pre-order.
 struct NetContent {
-  std::vector<const TvelXMLNode*> objects;
+  std::vector<TvelXMLNode*> objects;
   std::vector<std::string> graphs;
 };
 
 NetContent CollectContent(TvelXMLTree& tree) {
   NetContent content;
   WalkPreOrder(tree, [&content](TvelXMLNode& node) {
-    UnescapeMarked(node);
     if (node.Name() == kObjectElement) content.objects.push_back(&node);
-    if (node.Name() == kGraphElement) content.graphs.emplace_back(node.Value());
+    if (node.Name() == kGraphElement) {
+      UnescapeMarked(node);
+      content.graphs.emplace_back(node.Value());
+    }
   });
   return content;
 }
+
+// Turns back the escaped texts of an object's element and its descendants.
+// Done just before the element is read rather than in a pass of its own over
+// the whole tree, so that its attributes are fetched from memory once.
+// Turning back twice changes nothing.
+void UnescapeElement(TvelXMLNode& element) { WalkPreOrder(element, UnescapeMarked); }
 
 // An "object" element left out of the net, and why.
 struct Skipped {
@@ -176,6 +184,7 @@ class NetBuilder {
     bool complete = true;
     for (std::size_t i = 0; i < content_.objects.size(); ++i) {
       if (excluded_[i]) continue;
+      UnescapeElement(*content_.objects[i]);
       const TvelXMLNode& element = *content_.objects[i];
       const model::ClassInfo* info = ClassOf(element);
       if (info == nullptr) {
