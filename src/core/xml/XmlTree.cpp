@@ -500,13 +500,15 @@ fs::path TemporaryPathBeside(const fs::path& target) {
 }
 
 // Errors name `shownPath`, the file the user chose, not the temporary.
-void WriteBytes(const fs::path& path, const fs::path& shownPath, std::string_view bytes) {
+// `write` hands the content to the stream.
+template <typename Write>
+void WriteFile(const fs::path& path, const fs::path& shownPath, Write write) {
   errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {
     ThrowFileError("create", shownPath, LastError());
   }
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  write(out);
   out.close();
   if (!out) {
     const std::error_code reason = LastError();
@@ -519,9 +521,10 @@ void WriteBytes(const fs::path& path, const fs::path& shownPath, std::string_vie
 // The content goes to a new file beside the target, which then replaces the
 // target in one rename: an interrupted or failed save leaves the old file as
 // it was.
-void ReplaceFile(const fs::path& target, std::string_view bytes) {
+template <typename Write>
+void ReplaceFile(const fs::path& target, Write write) {
   const fs::path temporary = TemporaryPathBeside(target);
-  WriteBytes(temporary, target, bytes);
+  WriteFile(temporary, target, write);
   std::error_code error;
   const fs::file_status existing = fs::status(target, error);
   if (!error && fs::exists(existing)) {
@@ -535,6 +538,11 @@ void ReplaceFile(const fs::path& target, std::string_view bytes) {
   }
 }
 
+// The text of a file goes out in pieces of about this size: one string of
+// the whole text of a large net would be copied at every doubling and take
+// fresh memory from the system at every save.
+constexpr std::size_t kWritePiece = std::size_t{1} << 18;
+
 }  // namespace
 
 std::string TvelXMLTree::SaveToText() const {
@@ -545,6 +553,20 @@ std::string TvelXMLTree::SaveToText() const {
   return out;
 }
 
-void TvelXMLTree::SaveToFile(const fs::path& path) const { ReplaceFile(path, SaveToText()); }
+void TvelXMLTree::SaveToFile(const fs::path& path) const {
+  ReplaceFile(path, [this](std::ofstream& out) {
+    std::string piece;
+    piece.reserve(2 * kWritePiece);
+    const auto flush = [&out, &piece] {
+      out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+      piece.clear();
+    };
+    for (const auto& child : GetChildren()) {
+      WriteElement(*child, piece);
+      if (piece.size() >= kWritePiece) flush();
+    }
+    flush();
+  });
+}
 
 }  // namespace tessaly::xml
