@@ -11,9 +11,8 @@ namespace tessaly::model {
 
 namespace {
 
-// Every formula starts as "RefV". A net file creates tens of thousands of
-// formulas, many of which keep that text, so they all share this one program
-// (it is never changed) until their text changes.
+// Every formula starts as "RefV"; until their text changes they all share
+// this one program (it is never changed).
 const formula::CompiledFormula& InitialProgram() {
   static const formula::CompiledFormula program = formula::CompiledFormula::Compile("RefV");
   return program;
@@ -22,19 +21,23 @@ const formula::CompiledFormula& InitialProgram() {
 }  // namespace
 
 TKelFormula::TKelFormula(TKelDesigner* document, TKelObject* owner, double reference, TFormulaKind kind)
-    : document_(document), owner_(owner), reference_(reference), kind_(kind) {}
+    : document_(document), owner_(owner), program_(&InitialProgram()), reference_(reference), kind_(kind) {}
 
-const formula::CompiledFormula& TKelFormula::Program() const {
-  return ownProgram_ ? *ownProgram_ : InitialProgram();
-}
-
-const std::string& TKelFormula::Formula() const { return Program().Text(); }
+const std::string& TKelFormula::Formula() const { return program_->Text(); }
 
 void TKelFormula::SetFormulaUnchecked(std::string_view text) {
-  // The program depends on nothing but the text, so the same text keeps it
-  // (a file's formula that is still the initial "RefV", for one).
-  if (text != Program().Text()) ownProgram_ = formula::CompiledFormula::Compile(text);
-  bindings_.assign(Program().VariableNames().size(), Binding{});
+  // The same text keeps its program (a file's formula that is still the
+  // initial "RefV", for one). A formula of a document takes the document's
+  // program of the text; one without a document compiles its own.
+  if (text != program_->Text()) {
+    if (document_ != nullptr) {
+      program_ = &document_->Programs().Get(text);
+    } else {
+      ownProgram_ = formula::CompiledFormula::Compile(text);
+      program_ = &*ownProgram_;
+    }
+  }
+  bindings_.assign(program_->VariableNames().size(), Binding{});
 }
 
 void TKelFormula::SetFormula(const std::string& text) {
@@ -52,12 +55,12 @@ void TKelFormula::SetFormula(const std::string& text) {
 }
 
 double TKelFormula::Value_Actual() const {
-  return Program().EvaluateActual({const_cast<TKelFormula*>(this), reference_}, kind_);
+  return program_->EvaluateActual({const_cast<TKelFormula*>(this), reference_}, kind_);
 }
 
 void TKelFormula::SetValue_Actual(double) const { (void)Value_Actual(); }
 
-long double TKelFormula::RawValue() const { return Program().Evaluate({const_cast<TKelFormula*>(this), reference_}); }
+long double TKelFormula::RawValue() const { return program_->Evaluate({const_cast<TKelFormula*>(this), reference_}); }
 
 void TKelFormula::Assign(const TKelFormula& source) {
   if (!source.Formula().empty()) {

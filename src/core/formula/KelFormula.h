@@ -84,14 +84,13 @@ class TKelFormula : public formula::VariableResolver {
 
   TKelDesigner* document_;
   TKelObject* owner_;
-  // The compiled text; until the text first changes, the program shared by
-  // every formula that still has the initial text.
-  const formula::CompiledFormula& Program() const;
-
+  // The compiled text: the program every formula starts with, the
+  // document's program of the text, or (without a document) ownProgram_.
+  const formula::CompiledFormula* program_;
   std::optional<formula::CompiledFormula> ownProgram_;
   double reference_;
   TFormulaKind kind_;
-  std::vector<Binding> bindings_;  // per slot of Program()
+  std::vector<Binding> bindings_;  // per slot of program_
 };
 
 // The file form of a formula text: its first "<" as "#" and its first ">" as

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formula/ProgramLibrary.h"
 #include "graphics/TextMeasurer.h"
 #include "host/Host.h"
 #include "model/KelObject.h"
@@ -105,6 +106,9 @@ class TKelDesigner {
 
   void ShowError(const std::string& text) const { host_.ShowError(text); }
 
+  // The compiled programs of the formula texts of this document's formulas.
+  formula::ProgramLibrary& Programs() { return programs_; }
+
   // --- text sizes: the GUI installs a measurer over the real fonts (it keeps
   // owning it); until then an approximation serves.
   const graphics::TextMeasurer& Measurer() const {
@@ -124,6 +128,8 @@ class TKelDesigner {
   std::unique_ptr<TKelObject> Detach(TKelObject& object);
 
   Host& host_;
+  // Before the objects, so that it outlives every formula that refers to it.
+  formula::ProgramLibrary programs_;
   std::vector<std::unique_ptr<TKelObject>> objects_;
   NameIndex byName_;
   std::uint64_t generation_ = 0;
