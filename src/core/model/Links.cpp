@@ -38,11 +38,10 @@ std::string PlaceToTransitionEnd(const TKelObject* object) {
 
 }  // namespace
 
-// An object that an arc may join: a place or a transition.
-TKelNode* JoinableNode(TKelObject* object) {
-  if (!IsPlace(object) && !IsTransition(object)) return nullptr;
-  return static_cast<TKelNode*>(object);
-}
+// An object that an arc may join: a place or a transition, the only kinds of
+// TKelNode. One cast to the common base instead of one per kind: reading a
+// net resolves both ends of every arc.
+TKelNode* JoinableNode(TKelObject* object) { return dynamic_cast<TKelNode*>(object); }
 
 TclsLink::TclsLink(TKelDesigner& document, std::uint8_t kindCode, TFormulaKind weightKind)
     : TKelObject(document),
