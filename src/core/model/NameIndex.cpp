@@ -22,7 +22,7 @@ bool TooFull(std::size_t used, std::size_t capacity) { return 4 * used > 3 * cap
 
 }  // namespace
 
-std::uint64_t NameIndex::Hash(std::string_view name) {
+std::uint32_t NameIndex::Hash(std::string_view name) {
   // FNV-1a over the lower-case bytes, then mixed so that names differing only
   // in their last digits spread over the whole table.
   std::uint64_t hash = 14695981039346656037ull;
@@ -33,10 +33,10 @@ std::uint64_t NameIndex::Hash(std::string_view name) {
   hash ^= hash >> 33;
   hash *= 0xff51afd7ed558ccdull;
   hash ^= hash >> 33;
-  return hash;
+  return static_cast<std::uint32_t>(hash);
 }
 
-std::size_t NameIndex::Position(std::string_view name, std::uint64_t hash) const {
+std::size_t NameIndex::Position(std::string_view name, std::uint32_t hash) const {
   if (entries_.empty()) return kNone;
   const std::size_t mask = entries_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -53,19 +53,19 @@ TKelObject* NameIndex::Find(std::string_view name) const {
 
 void NameIndex::Insert(TKelObject& object) {
   if (entries_.empty() || TooFull(used_ + 1, entries_.size())) Rebuild(2 * (count_ + 1));
-  const std::uint64_t hash = Hash(object.Name());
+  const std::uint32_t hash = Hash(object.Name());
   const std::size_t mask = entries_.size() - 1;
   std::size_t i = hash & mask;
   while (entries_[i].object != nullptr) i = (i + 1) & mask;
   if (!entries_[i].erased) ++used_;
-  entries_[i] = Entry{hash, &object, false};
+  entries_[i] = Entry{&object, hash, false};
   ++count_;
 }
 
 void NameIndex::Erase(const TKelObject& object) {
   const std::size_t at = Position(object.Name(), Hash(object.Name()));
   if (at == kNone || entries_[at].object != &object) return;
-  entries_[at] = Entry{0, nullptr, true};
+  entries_[at] = Entry{nullptr, 0, true};
   --count_;
 }
 

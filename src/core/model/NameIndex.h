@@ -33,17 +33,19 @@ class NameIndex {
   void Reserve(std::size_t count);
 
  private:
+  // Sixteen bytes, so that four share a cache line: a lookup in a large
+  // index costs its misses, not its comparisons.
   struct Entry {
-    std::uint64_t hash = 0;
     TKelObject* object = nullptr;  // null: free (never used, or erased)
+    std::uint32_t hash = 0;        // the low bits of the name's hash
     // A removed entry: lookups go on past it, since a name inserted after
     // it may sit further along.
     bool erased = false;
   };
 
-  static std::uint64_t Hash(std::string_view name);
+  static std::uint32_t Hash(std::string_view name);
   // The entry that holds the name, or kNone.
-  std::size_t Position(std::string_view name, std::uint64_t hash) const;
+  std::size_t Position(std::string_view name, std::uint32_t hash) const;
   // A fresh table with room for `count` names, holding the present ones.
   void Rebuild(std::size_t count);
 
