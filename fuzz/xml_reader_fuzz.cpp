@@ -67,7 +67,7 @@ bool StartsCDataOpener(std::string_view name) {
 // or start tags, "/" makes a tag a closing or empty one, line breaks and tabs
 // become blanks.
 bool IsPlainElement(const TvelXMLNode& node) {
-  const std::string& name = node.Name();
+  const std::string_view name = node.Name();
   if (name.empty() || HasControlOrBlank(name) || HasAny(name, "<>#$/=\"") || StartsCDataOpener(name)) {
     return false;
   }
@@ -76,7 +76,7 @@ bool IsPlainElement(const TvelXMLNode& node) {
       return false;
     }
   }
-  const std::string& value = node.Value();
+  const std::string_view value = node.Value();
   if (node.IsCDATA()) {
     return !HasAny(value, "#$\r\n\t") &&
            tessaly::xml::DecodeCDataLineBreaks(value).find("]]>") == std::string::npos;
@@ -101,7 +101,7 @@ TreeFacts Inspect(const TvelXMLNode& root) {
     }
     for (const auto& child : node->GetChildren()) {
       Check(child->Parent() == node);
-      pending.emplace_back(child.get(), depth + 1);
+      pending.emplace_back(child, depth + 1);
     }
   }
   return facts;
@@ -110,14 +110,14 @@ TreeFacts Inspect(const TvelXMLNode& root) {
 void ExerciseConversions(const TvelXMLNode& node) {
   for (const auto& attribute : node.GetAttributes()) {
     try {
-      static_cast<void>(attribute->AsFloat());
+      static_cast<void>(attribute.AsFloat());
     } catch (const tessaly::xml::XmlConversionError&) {
     }
     try {
-      static_cast<void>(attribute->AsInteger());
+      static_cast<void>(attribute.AsInteger());
     } catch (const tessaly::xml::XmlConversionError&) {
     }
-    static_cast<void>(attribute->AsBoolean());
+    static_cast<void>(attribute.AsBoolean());
   }
 }
 

@@ -2,8 +2,10 @@
 // canvas geometry it holds.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
@@ -83,6 +85,47 @@ TEST_F(DocumentTest, ObjectsAreFoundWithoutRegardToCaseAndFollowRenames) {
   EXPECT_EQ(document.FindObject("p1"), nullptr);
   EXPECT_EQ(document.FindObject("SOURCE"), &place);
   EXPECT_EQ(document.FindObject("nothing"), nullptr);
+}
+
+// Many renames and removals leave removed entries in the name index; every
+// name must still be found exactly while an object holds it.
+TEST_F(DocumentTest, LookupsStayExactThroughManyRenamesAndRemovals) {
+  std::map<std::string, TKelObject*> expected;  // lower-case name -> holder
+  std::vector<Probe*> live;
+  for (int i = 0; i < 300; ++i) {
+    Probe& probe = Add("n" + std::to_string(i));
+    expected["n" + std::to_string(i)] = &probe;
+    live.push_back(&probe);
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = round; i < live.size(); i += 3) {
+      const std::string oldName = LowerName(live[i]->Name());
+      const std::string newName = "R" + std::to_string(round) + "x" + std::to_string(i);
+      live[i]->SetName(newName);
+      expected.erase(oldName);
+      expected[LowerName(newName)] = live[i];
+    }
+    for (std::size_t i = live.size(); i-- > 0;) {
+      if (i % 7 != static_cast<std::size_t>(round)) continue;
+      expected.erase(LowerName(live[i]->Name()));
+      document.FreeObject(*live[i]);
+      live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  for (const auto& [name, holder] : expected) EXPECT_EQ(document.FindObject(name), holder) << name;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 300; ++i) {
+      const std::string name = "r" + std::to_string(round) + "X" + std::to_string(i);
+      const auto it = expected.find(LowerName(name));
+      EXPECT_EQ(document.FindObject(name), it == expected.end() ? nullptr : it->second) << name;
+    }
+  }
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "N" + std::to_string(i);
+    const auto it = expected.find(LowerName(name));
+    EXPECT_EQ(document.FindObject(name), it == expected.end() ? nullptr : it->second) << name;
+  }
+  EXPECT_EQ(document.ObjectCount(), static_cast<int>(expected.size()));
 }
 
 TEST_F(DocumentTest, NamesFollowTheComponentRules) {

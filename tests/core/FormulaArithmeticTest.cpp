@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "formula/ExtendedArithmetic.h"
 #include "support/FormulaHarness.h"
@@ -75,8 +76,12 @@ INSTANTIATE_TEST_SUITE_P(Operators, FormulaArithmeticTest, ::testing::Values(
 
 TEST(ExtendedArithmetic, RoundHalfEvenIgnoresTheRoundingMode) {
   const struct { long double x, expected; } rows[] = {
-      {0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {-0.5L, 0}, {-1.5L, -2}, {2.4999999L, 2}, {-2.6L, -3}, {7, 7}};
+      {0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {-0.5L, 0}, {-1.5L, -2}, {2.4999999L, 2}, {-2.6L, -3}, {7, 7},
+      {-7, -7}, {0x1p62L - 0.5L, 0x1p62L}, {-0x1p62L + 1.5L, -0x1p62L + 2}, {1e30L, 1e30L}, {-1e4000L, -1e4000L}};
   for (const auto& row : rows) EXPECT_EQ(RoundHalfEven(row.x), row.expected) << static_cast<double>(row.x);
+  EXPECT_TRUE(std::signbit(RoundHalfEven(-0.0L)));
+  EXPECT_TRUE(std::signbit(RoundHalfEven(-0.25L)));
+  EXPECT_TRUE(std::isnan(RoundHalfEven(std::numeric_limits<long double>::quiet_NaN())));
 }
 
 TEST(ExtendedArithmetic, ArithmeticFaultsAreNotParserErrors) {

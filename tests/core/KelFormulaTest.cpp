@@ -79,6 +79,30 @@ TEST_F(KelFormulaTest, RenamedOrDeletedObjectsNoLongerResolve) {
   EXPECT_THROW(t1.parameter.Value_Actual(), formula::ERxParserError);
 }
 
+// Formulas of one text share its compiled program; each still reads its own
+// reference value and resolves names for itself, and changing one text
+// leaves the others alone.
+TEST_F(KelFormulaTest, FormulasOfTheSameTextStayIndependent) {
+  Source& p1 = Add("p1", 4);
+  Source& a = Add("a", 0);
+  Source& b = Add("b", 0);
+  a.parameter.SetValue_Reference(2);
+  b.parameter.SetValue_Reference(5);
+  for (Source* source : {&a, &b}) source->parameter.SetFormula("RefV*10+P1_TOKENS");
+  EXPECT_EQ(a.parameter.Value_Actual(), 24);
+  EXPECT_EQ(b.parameter.Value_Actual(), 54);
+
+  a.parameter.SetFormula("RefV");
+  EXPECT_EQ(b.parameter.Formula(), "RefV*10+P1_TOKENS");
+  EXPECT_EQ(b.parameter.Value_Actual(), 54);
+
+  p1.SetName("p7");  // b's cached binding must not survive the rename
+  EXPECT_THROW(b.parameter.Value_Actual(), formula::ERxParserError);
+  a.parameter.SetFormula("RefV*10+P1_TOKENS");  // refused: P1 is gone
+  EXPECT_EQ(a.parameter.Formula(), "RefV");
+  EXPECT_EQ(document.Programs().Size(), 2u);  // the shared text and "RefV", each compiled once
+}
+
 TEST_F(KelFormulaTest, NamesWithoutAnUnderscoreOrUnknownVariablesDoNotResolve) {
   Add("p1", 4);
   Source& t1 = Add("t1", 0);

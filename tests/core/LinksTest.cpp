@@ -609,7 +609,7 @@ TEST_F(LinksTest, FileRoundTripKeepsEndsWeightAndRoute) {
   element.AddAttribute("class", std::string(arc.ClassName()));
   arc.SaveToNode(element);
   std::vector<std::string> attributes;
-  for (const auto& attribute : element.GetAttributes()) attributes.push_back(attribute.Name());
+  for (const auto& attribute : element.GetAttributes()) attributes.emplace_back(attribute.Name());
   EXPECT_EQ(attributes, (std::vector<std::string>{"class", "name", "left", "top", "width", "height", "group",
                                                   "name", "src", "dst"}));
   EXPECT_EQ(element.GetAttribute("src")->Value(), "p1");

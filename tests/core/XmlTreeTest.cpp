@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <system_error>
@@ -28,7 +29,7 @@ Attrs AttributesOf(const TvelXMLNode& node) {
 std::vector<std::string> NamesOf(const TvelXMLNode& node) {
   std::vector<std::string> names;
   for (const auto& child : node.GetChildren()) {
-    names.push_back(child->Name());
+    names.emplace_back(child->Name());
   }
   return names;
 }
@@ -38,7 +39,7 @@ std::string IdOf(const TvelXMLNode* node) {
     return "(none)";
   }
   const TvelXMLAttribute* id = node->GetAttribute("id");
-  return id != nullptr ? id->Value() : "(no id)";
+  return std::string(id != nullptr ? id->Value() : "(no id)");
 }
 
 // ---------------------------------------------------------------------------
@@ -86,6 +87,17 @@ const TagCase kTagCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(XmlTags, XmlTagParseTest, ::testing::ValuesIn(kTagCases));
+
+TEST(XmlTagParse, ManyAttributesKeepTheirOrder) {
+  std::string tag = "many";
+  Attrs expected;
+  for (int i = 0; i < 70; ++i) {
+    tag += " a" + std::to_string(i) + "=\"" + std::to_string(i * 7) + "\"";
+    expected.emplace_back("a" + std::to_string(i), std::to_string(i * 7));
+  }
+  TvelXMLNode parent("p", "", nullptr);
+  EXPECT_EQ(AttributesOf(parent.AddChildFromTag(tag)), expected);
+}
 
 // ---------------------------------------------------------------------------
 // Reading
@@ -261,6 +273,48 @@ TEST(XmlTreeRead, ReadingAgainReplacesThePreviousContent) {
   tree.LoadFromText("<c/>");
   EXPECT_EQ(NamesOf(tree), (std::vector<std::string>{"c/"}));
   EXPECT_EQ(tree.OpenedCount(), 0u);
+}
+
+// Names and values are views into memory the tree keeps; none may point into
+// a caller's text, a temporary or the content a new read replaces.
+TEST(XmlTreeRead, TextsOutliveWhatTheyWereMadeFrom) {
+  TvelXMLTree tree;
+  {
+    std::string text = "<a x=\"1#2\" y=\"plain\">value</a><b>next\r\nline</b>";
+    tree.LoadFromText(text);
+    text.assign(text.size(), '?');
+  }
+  TvelXMLNode* a = tree.GetChild("a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(AttributesOf(*a), (Attrs{{"x", "1<2"}, {"y", "plain"}}));
+  EXPECT_EQ(a->Value(), "value");
+  EXPECT_EQ(tree.GetChild("b")->Value(), "next line");
+
+  a->SetValue(std::string(40, 'v'));
+  a->AddAttribute(std::string(20, 'n'), std::string(30, 'w'));
+  a->AddChild(std::string(25, 'c'), std::string(35, 'd'));
+  EXPECT_EQ(a->Value(), std::string(40, 'v'));
+  EXPECT_EQ(a->GetAttribute(std::string(20, 'n'))->Value(), std::string(30, 'w'));
+  EXPECT_EQ(a->GetChildren().back()->Value(), std::string(35, 'd'));
+
+  // A read from the tree's own content: the old content goes only after the
+  // new text has been taken over.
+  tree.LoadFromText("<c>" + std::string(30, 'c') + "</c>");
+  tree.LoadFromText(tree.GetChild("c")->Value());
+  EXPECT_TRUE(tree.GetChildren().empty());
+  EXPECT_EQ(tree.Value(), std::string(30, 'c'));
+}
+
+TEST(XmlTreeRead, ElementsMadeOnTheirOwnKeepTheirTexts) {
+  auto parent = std::make_unique<TvelXMLNode>(std::string(30, 'p'), std::string(30, 'q'), nullptr);
+  TvelXMLNode& child = parent->AddChildFromTag(std::string("child k=\"") + std::string(20, 'v') + "\"");
+  for (int i = 0; i < 100; ++i) child.AddChild("grandchild" + std::to_string(i));
+  EXPECT_EQ(parent->Name(), std::string(30, 'p'));
+  EXPECT_EQ(parent->Value(), std::string(30, 'q'));
+  EXPECT_EQ(child.GetAttribute("k")->Value(), std::string(20, 'v'));
+  ASSERT_EQ(child.GetChildren().size(), 100u);
+  EXPECT_EQ(child.GetChildren()[99]->Name(), "grandchild99");
+  EXPECT_EQ(child.GetChildren()[99]->Parent(), &child);
 }
 
 TEST(XmlTreeRead, VeryDeepNestingNeitherOverflowsNorLosesElements) {

@@ -52,6 +52,11 @@ long double Power(long double base, long double exponent) {
 }
 
 long double RoundHalfEven(long double x) {
+  // A whole number is its own rounding; most values rounded (grid positions,
+  // pixel coordinates) are whole already, and the test costs no library call.
+  // NaN fails the range test and takes the general path.
+  constexpr long double kExactRange = 0x1p62L;
+  if (std::fabs(x) < kExactRange && static_cast<long double>(static_cast<long long>(x)) == x) return x;
   long double nearest = std::round(x);  // halves away from zero
   if (std::fabs(nearest - x) == 0.5L && std::fmod(nearest, 2.0L) != 0) {
     nearest -= std::copysign(1.0L, x);

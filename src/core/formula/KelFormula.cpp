@@ -9,13 +9,35 @@
 
 namespace tessaly::model {
 
-TKelFormula::TKelFormula(TKelDesigner* document, TKelObject* owner, double reference, TFormulaKind kind)
-    : document_(document), owner_(owner), program_(formula::CompiledFormula::Compile("RefV")),
-      reference_(reference), kind_(kind) {}
+namespace {
 
-void TKelFormula::SetFormulaUnchecked(const std::string& text) {
-  program_ = formula::CompiledFormula::Compile(text);
-  bindings_.assign(program_.VariableNames().size(), Binding{});
+// Every formula starts as "RefV"; until their text changes they all share
+// this one program (it is never changed).
+const formula::CompiledFormula& InitialProgram() {
+  static const formula::CompiledFormula program = formula::CompiledFormula::Compile("RefV");
+  return program;
+}
+
+}  // namespace
+
+TKelFormula::TKelFormula(TKelDesigner* document, TKelObject* owner, double reference, TFormulaKind kind)
+    : document_(document), owner_(owner), program_(&InitialProgram()), reference_(reference), kind_(kind) {}
+
+const std::string& TKelFormula::Formula() const { return program_->Text(); }
+
+void TKelFormula::SetFormulaUnchecked(std::string_view text) {
+  // The same text keeps its program (a file's formula that is still the
+  // initial "RefV", for one). A formula of a document takes the document's
+  // program of the text; one without a document compiles its own.
+  if (text != program_->Text()) {
+    if (document_ != nullptr) {
+      program_ = &document_->Programs().Get(text);
+    } else {
+      ownProgram_ = formula::CompiledFormula::Compile(text);
+      program_ = &*ownProgram_;
+    }
+  }
+  bindings_.assign(program_->VariableNames().size(), Binding{});
 }
 
 void TKelFormula::SetFormula(const std::string& text) {
@@ -33,12 +55,12 @@ void TKelFormula::SetFormula(const std::string& text) {
 }
 
 double TKelFormula::Value_Actual() const {
-  return program_.EvaluateActual({const_cast<TKelFormula*>(this), reference_}, kind_);
+  return program_->EvaluateActual({const_cast<TKelFormula*>(this), reference_}, kind_);
 }
 
 void TKelFormula::SetValue_Actual(double) const { (void)Value_Actual(); }
 
-long double TKelFormula::RawValue() const { return program_.Evaluate({const_cast<TKelFormula*>(this), reference_}); }
+long double TKelFormula::RawValue() const { return program_->Evaluate({const_cast<TKelFormula*>(this), reference_}); }
 
 void TKelFormula::Assign(const TKelFormula& source) {
   if (!source.Formula().empty()) {
@@ -109,7 +131,7 @@ void TKelFormula::SaveToNode(xml::TvelXMLNode& node) const {
 }
 
 void TKelFormula::LoadReferences(const xml::TvelXMLNode& node) {
-  const std::string& stored = RequiredAttribute(node, "formula");
+  const std::string_view stored = RequiredAttribute(node, "formula");
   const double reference = RequiredFloat(node, "Value_Reference");
   RequiredFloat(node, "Value_Actual");
   SetFormulaUnchecked(xml::IsMarkedEscaped(node, "formula") ? xml::UnescapeText(stored) : stored);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,13 +38,13 @@ class TKelFormula : public formula::VariableResolver {
   TKelFormula(const TKelFormula&) = delete;
   TKelFormula& operator=(const TKelFormula&) = delete;
 
-  const std::string& Formula() const { return program_.Text(); }
+  const std::string& Formula() const;
   // The validating setter: unless the owner is loading, the new text is
   // evaluated once; if that fails the error is shown through the document
   // and the old text stays. On success the owner gets PropertiesChanged.
   void SetFormula(const std::string& text);
   // Stores the text without checking it (the net file reader's first step).
-  void SetFormulaUnchecked(const std::string& text);
+  void SetFormulaUnchecked(std::string_view text);
 
   double Value_Reference() const { return reference_; }
   void SetValue_Reference(double value) { reference_ = value; }
@@ -83,7 +84,10 @@ class TKelFormula : public formula::VariableResolver {
 
   TKelDesigner* document_;
   TKelObject* owner_;
-  formula::CompiledFormula program_;
+  // The compiled text: the program every formula starts with, the
+  // document's program of the text, or (without a document) ownProgram_.
+  const formula::CompiledFormula* program_;
+  std::optional<formula::CompiledFormula> ownProgram_;
   double reference_;
   TFormulaKind kind_;
   std::vector<Binding> bindings_;  // per slot of program_

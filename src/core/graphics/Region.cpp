@@ -158,28 +158,35 @@ Region Region::Intersection(const Region& a, const Region& b) {
 bool Region::IsEmpty() const { return shape_ == nullptr; }
 
 bool Region::Contains(double x, double y) const {
+  if (!shape_) return false;
+  // Whether a shape other than a union holds the pixel.
+  const auto holds = [x, y](const Shape& s) {
+    switch (s.kind) {
+      case Shape::Kind::Ellipse: return InEllipse(s.bounds, x, y);
+      case Shape::Kind::Rectangle: return InRect(s.bounds, x, y);
+      case Shape::Kind::RoundRect: return InRoundRect(s.bounds, s.cornerWidth, s.cornerHeight, x, y);
+      case Shape::Kind::Polygon: return InRect(s.bounds, x, y) && InPolygon(s.points, x, y);
+      case Shape::Kind::Intersection:
+        return InRect(s.bounds, x, y) && Region(s.a).Contains(x, y) && Region(s.b).Contains(x, y);
+      case Shape::Kind::Union: break;
+    }
+    return false;
+  };
+  // A single shape (a place's ellipse, asked over and over while the arcs of
+  // a net are clipped to it) needs no stack.
+  if (shape_->kind != Shape::Kind::Union) return holds(*shape_);
   // Iterative over the combination tree: unions of many squares and bands
   // (an arc with many bends) must not recurse deeply.
-  if (!shape_) return false;
   std::vector<const Shape*> unions{shape_.get()};
   while (!unions.empty()) {
     const Shape* s = unions.back();
     unions.pop_back();
     if (!InRect(s->bounds, x, y)) continue;
-    switch (s->kind) {
-      case Shape::Kind::Ellipse: if (InEllipse(s->bounds, x, y)) return true; break;
-      case Shape::Kind::Rectangle: return true;
-      case Shape::Kind::RoundRect:
-        if (InRoundRect(s->bounds, s->cornerWidth, s->cornerHeight, x, y)) return true;
-        break;
-      case Shape::Kind::Polygon: if (InPolygon(s->points, x, y)) return true; break;
-      case Shape::Kind::Union:
-        unions.push_back(s->a.get());
-        unions.push_back(s->b.get());
-        break;
-      case Shape::Kind::Intersection:
-        if (Region(s->a).Contains(x, y) && Region(s->b).Contains(x, y)) return true;
-        break;
+    if (s->kind == Shape::Kind::Union) {
+      unions.push_back(s->a.get());
+      unions.push_back(s->b.get());
+    } else if (holds(*s)) {
+      return true;
     }
   }
   return false;

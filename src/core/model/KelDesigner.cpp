@@ -31,10 +31,7 @@ TKelDesigner::~TKelDesigner() {
   }
 }
 
-TKelObject* TKelDesigner::FindObject(std::string_view name) const {
-  const auto found = byName_.find(LowerName(name));
-  return found == byName_.end() ? nullptr : found->second;
-}
+TKelObject* TKelDesigner::FindObject(std::string_view name) const { return byName_.Find(name); }
 
 std::string TKelDesigner::UniqueName(std::string_view prefix) const {
   std::string base(prefix);
@@ -49,8 +46,9 @@ std::string TKelDesigner::UniqueName(std::string_view prefix) const {
 TKelObject& TKelDesigner::Insert(std::unique_ptr<TKelObject> object) {
   TKelObject& inserted = *object;
   const std::string& name = inserted.Name();
-  if (!name.empty() && !byName_.try_emplace(LowerName(name), &inserted).second) {
-    throw ENameError(DuplicateNameMessage(name));
+  if (!name.empty()) {
+    if (byName_.Find(name) != nullptr) throw ENameError(DuplicateNameMessage(name));
+    byName_.Insert(inserted);
   }
   inserted.inDocument_ = true;
   objects_.push_back(std::move(object));
@@ -70,24 +68,19 @@ TKelObject& TKelDesigner::CreateObject(const ClassInfo& info, double x, double y
 
 void TKelDesigner::Rename(TKelObject& object, const std::string& name) {
   // Objects not inserted yet only take the name; Insert indexes them.
-  if (object.inDocument_ && !name.empty()) {
-    const auto [entry, added] = byName_.try_emplace(LowerName(name), &object);
-    if (!added && entry->second != &object) throw ENameError(DuplicateNameMessage(name));
-    if (!added) entry->second = &object;
-  } else if (!object.inDocument_ && !name.empty() && FindObject(name) != nullptr) {
-    throw ENameError(DuplicateNameMessage(name));
+  if (!name.empty()) {
+    const TKelObject* holder = byName_.Find(name);
+    if (holder != nullptr && holder != &object) throw ENameError(DuplicateNameMessage(name));
   }
-  if (object.inDocument_ && !object.name_.empty() && LowerName(object.name_) != LowerName(name)) {
-    const auto old = byName_.find(LowerName(object.name_));
-    if (old != byName_.end() && old->second == &object) byName_.erase(old);
-  }
+  if (object.inDocument_ && !object.name_.empty()) byName_.Erase(object);
   object.name_ = name;
+  if (object.inDocument_ && !name.empty()) byName_.Insert(object);
   ++generation_;
 }
 
 void TKelDesigner::Reserve(std::size_t count) {
   objects_.reserve(count);
-  byName_.reserve(count);
+  byName_.Reserve(count);
 }
 
 std::unique_ptr<TKelObject> TKelDesigner::Detach(TKelObject& object) {
@@ -97,10 +90,7 @@ std::unique_ptr<TKelObject> TKelDesigner::Detach(TKelObject& object) {
   std::unique_ptr<TKelObject> detached = std::move(*at);
   objects_.erase(at);
   object.inDocument_ = false;
-  if (!object.Name().empty()) {
-    const auto found = byName_.find(LowerName(object.Name()));
-    if (found != byName_.end() && found->second == &object) byName_.erase(found);
-  }
+  if (!object.Name().empty()) byName_.Erase(object);
   std::erase(selection_, &object);
   if (capture_ == &object) capture_ = nullptr;
   ++generation_;
@@ -155,7 +145,7 @@ void TKelDesigner::Clear() {
     objects_.erase(objects_.begin());
     first.reset();
   }
-  byName_.clear();
+  byName_.Clear();
   capture_ = nullptr;
   ++generation_;
   updateLock_ = false;

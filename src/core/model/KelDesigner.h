@@ -5,12 +5,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "formula/ProgramLibrary.h"
 #include "graphics/TextMeasurer.h"
 #include "host/Host.h"
 #include "model/KelObject.h"
+#include "model/NameIndex.h"
 
 namespace tessaly::model {
 
@@ -105,6 +106,9 @@ class TKelDesigner {
 
   void ShowError(const std::string& text) const { host_.ShowError(text); }
 
+  // The compiled programs of the formula texts of this document's formulas.
+  formula::ProgramLibrary& Programs() { return programs_; }
+
   // --- text sizes: the GUI installs a measurer over the real fonts (it keeps
   // owning it); until then an approximation serves.
   const graphics::TextMeasurer& Measurer() const {
@@ -124,8 +128,10 @@ class TKelDesigner {
   std::unique_ptr<TKelObject> Detach(TKelObject& object);
 
   Host& host_;
+  // Before the objects, so that it outlives every formula that refers to it.
+  formula::ProgramLibrary programs_;
   std::vector<std::unique_ptr<TKelObject>> objects_;
-  std::unordered_map<std::string, TKelObject*> byName_;  // lower-case names
+  NameIndex byName_;
   std::uint64_t generation_ = 0;
   std::vector<TKelObject*> selection_;
   TKelObject* capture_ = nullptr;

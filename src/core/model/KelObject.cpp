@@ -107,7 +107,7 @@ void TKelObject::SaveToNode(xml::TvelXMLNode& node) const {
 }
 
 void TKelObject::LoadFromNode(const xml::TvelXMLNode& node) {
-  SetName(RequiredAttribute(node, "name"));
+  SetName(std::string(RequiredAttribute(node, "name")));
   OptionalFloat(node, "left", left_);
   OptionalFloat(node, "top", top_);
   OptionalFloat(node, "width", width_);

@@ -170,7 +170,12 @@ class TKelObject : public IXMLStorable {
   std::string name_;
   int tag_ = 0;
   std::string group_;
-  void AddDependant(TKelObject& dependant) { dependants_.push_back(&dependant); }
+  void AddDependant(TKelObject& dependant) {
+    // A place or transition mostly carries a few arcs: one allocation, not
+    // one per doubling.
+    if (dependants_.capacity() == 0) dependants_.reserve(4);
+    dependants_.push_back(&dependant);
+  }
   void RemoveDependant(TKelObject& dependant);
 
   std::uint8_t flags_ = 0;

@@ -38,11 +38,10 @@ std::string PlaceToTransitionEnd(const TKelObject* object) {
 
 }  // namespace
 
-// An object that an arc may join: a place or a transition.
-TKelNode* JoinableNode(TKelObject* object) {
-  if (!IsPlace(object) && !IsTransition(object)) return nullptr;
-  return static_cast<TKelNode*>(object);
-}
+// An object that an arc may join: a place or a transition, the only kinds of
+// TKelNode. One cast to the common base instead of one per kind: reading a
+// net resolves both ends of every arc.
+TKelNode* JoinableNode(TKelObject* object) { return dynamic_cast<TKelNode*>(object); }
 
 TclsLink::TclsLink(TKelDesigner& document, std::uint8_t kindCode, TFormulaKind weightKind)
     : TKelObject(document),
@@ -242,8 +241,11 @@ void TclsLink::LoadFromNode(const xml::TvelXMLNode& node) {
   sourceName_ = RequiredAttribute(node, "src");
   destinationName_ = RequiredAttribute(node, "dst");
   std::vector<const xml::TvelXMLNode*> elements;
+  // Points are the element's own children in every file written so far.
+  elements.reserve(node.GetChildren().size());
   node.FindElements("point", elements);
   ClearPoints();
+  points_.reserve(elements.size());
   for (const xml::TvelXMLNode* element : elements) {
     const double x = Document().Snap(RequiredFloat(*element, "x"));
     const double y = Document().Snap(RequiredFloat(*element, "y"));

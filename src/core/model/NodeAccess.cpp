@@ -5,10 +5,18 @@
 
 namespace tessaly::model {
 
-const std::string& RequiredAttribute(const xml::TvelXMLNode& node, std::string_view name) {
+namespace {
+
+const xml::TvelXMLAttribute& Required(const xml::TvelXMLNode& node, std::string_view name) {
   const xml::TvelXMLAttribute* attribute = node.GetAttribute(name);
   if (attribute == nullptr) throw EIncompleteElement("attribute \"" + std::string(name) + "\" is missing");
-  return attribute->Value();
+  return *attribute;
+}
+
+}  // namespace
+
+std::string_view RequiredAttribute(const xml::TvelXMLNode& node, std::string_view name) {
+  return Required(node, name).Value();
 }
 
 const xml::TvelXMLNode& RequiredChild(const xml::TvelXMLNode& node, std::string_view name) {
@@ -18,13 +26,11 @@ const xml::TvelXMLNode& RequiredChild(const xml::TvelXMLNode& node, std::string_
 }
 
 double RequiredFloat(const xml::TvelXMLNode& node, std::string_view name) {
-  RequiredAttribute(node, name);
-  return node.GetAttribute(name)->AsFloat();
+  return Required(node, name).AsFloat();
 }
 
 int RequiredInteger(const xml::TvelXMLNode& node, std::string_view name) {
-  RequiredAttribute(node, name);
-  return node.GetAttribute(name)->AsInteger();
+  return Required(node, name).AsInteger();
 }
 
 void OptionalFloat(const xml::TvelXMLNode& node, std::string_view name, double& value) {
@@ -35,16 +41,16 @@ void OptionalInteger(const xml::TvelXMLNode& node, std::string_view name, int& v
   if (const xml::TvelXMLAttribute* attribute = node.GetAttribute(name)) value = attribute->AsInteger();
 }
 
-void AddReal(xml::TvelXMLNode& node, std::string name, double value) {
-  node.AddAttribute(std::move(name), text::FormatGeneral(value));
+void AddReal(xml::TvelXMLNode& node, std::string_view name, double value) {
+  node.AddAttribute(name, text::FormatGeneral(value));
 }
 
-void AddInteger(xml::TvelXMLNode& node, std::string name, long long value) {
-  node.AddAttribute(std::move(name), std::to_string(value));
+void AddInteger(xml::TvelXMLNode& node, std::string_view name, long long value) {
+  node.AddAttribute(name, std::to_string(value));
 }
 
-void AddFlag(xml::TvelXMLNode& node, std::string name, bool value) {
-  node.AddAttribute(std::move(name), value ? "1" : "0");
+void AddFlag(xml::TvelXMLNode& node, std::string_view name, bool value) {
+  node.AddAttribute(name, value ? "1" : "0");
 }
 
 }  // namespace tessaly::model

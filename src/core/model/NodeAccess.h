@@ -9,7 +9,7 @@
 namespace tessaly::model {
 
 // The attribute's value; EIncompleteElement when it is missing.
-const std::string& RequiredAttribute(const xml::TvelXMLNode& node, std::string_view name);
+std::string_view RequiredAttribute(const xml::TvelXMLNode& node, std::string_view name);
 // The first direct child of that name; EIncompleteElement when missing.
 const xml::TvelXMLNode& RequiredChild(const xml::TvelXMLNode& node, std::string_view name);
 
@@ -20,8 +20,8 @@ void OptionalFloat(const xml::TvelXMLNode& node, std::string_view name, double& 
 void OptionalInteger(const xml::TvelXMLNode& node, std::string_view name, int& value);
 
 // Attribute writers in the file's formats.
-void AddReal(xml::TvelXMLNode& node, std::string name, double value);
-void AddInteger(xml::TvelXMLNode& node, std::string name, long long value);
-void AddFlag(xml::TvelXMLNode& node, std::string name, bool value);
+void AddReal(xml::TvelXMLNode& node, std::string_view name, double value);
+void AddInteger(xml::TvelXMLNode& node, std::string_view name, long long value);
+void AddFlag(xml::TvelXMLNode& node, std::string_view name, bool value);
 
 }  // namespace tessaly::model

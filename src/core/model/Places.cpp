@@ -35,9 +35,9 @@ std::optional<TObjSize> SizeFromIndex(std::int64_t index) {
 // --- shared with transitions
 
 TObjSize ReadSizeAttribute(const xml::TvelXMLNode& node) {
-  const std::string& value = RequiredAttribute(node, "size");
+  const std::string_view value = RequiredAttribute(node, "size");
   const std::optional<TObjSize> size = ObjSizeFromName(value);
-  if (!size) throw std::runtime_error("Invalid property element: " + value);
+  if (!size) throw std::runtime_error("Invalid property element: " + std::string(value));
   return *size;
 }
 

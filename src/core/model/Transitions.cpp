@@ -311,6 +311,7 @@ void TclsTrans::Refresh() {
   const double radians = angle_ * std::numbers::pi / 180;
   const double c = Exact(std::cos(radians)), s = Exact(std::sin(radians));
   std::vector<graphics::PointF> corners;
+  corners.reserve(4);
   for (const auto& [dx, dy] : {std::pair{-halfWidth, -halfHeight}, std::pair{halfWidth, -halfHeight},
                                std::pair{halfWidth, halfHeight}, std::pair{-halfWidth, halfHeight}}) {
     corners.push_back({centre.x + dx * c - dy * s, centre.y + dx * s + dy * c});

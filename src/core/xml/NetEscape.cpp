@@ -143,7 +143,7 @@ void EscapeAttributes(TvelXMLNode& node, std::string_view except) {
   for (const auto& attribute : node.GetAttributes()) {
     if (attribute.Name() != except && attribute.Name() != kEscapedAttribute &&
         !AttributeReadsBack(attribute.Value())) {
-      escaped.push_back(attribute.Name());
+      escaped.emplace_back(attribute.Name());
     }
   }
   if (escaped.empty()) return;
@@ -157,7 +157,7 @@ void EscapeAttributes(TvelXMLNode& node, std::string_view except) {
 void UnescapeMarked(TvelXMLNode& node) {
   const TvelXMLAttribute* marker = node.GetAttribute(kEscapedAttribute);
   if (marker == nullptr) return;
-  const std::string list = marker->Value();
+  const std::string list(marker->Value());
   const auto items = SplitBlanks(list);
   const auto listed = [&items](std::string_view name) {
     return std::find(items.begin(), items.end(), name) != items.end();

@@ -4,7 +4,6 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,17 +34,10 @@ constexpr std::string_view kFormulaAttribute = "formula";
 constexpr std::size_t kMaxListedSkips = 20;
 
 // Visits `top` and its descendants in pre-order (an element before its
-// children), without recursion: a file may nest elements very deeply.
+// children); the walk keeps no stack, so any depth of nesting is fine.
 template <typename Visit>
 void WalkPreOrder(TvelXMLNode& top, Visit visit) {
-  std::vector<TvelXMLNode*> pending{&top};
-  while (!pending.empty()) {
-    TvelXMLNode* node = pending.back();
-    pending.pop_back();
-    visit(*node);
-    const auto& children = node->GetChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(it->get());
-  }
+  for (TvelXMLNode* node = &top; node != nullptr; node = node->NextInPreOrder(top)) visit(*node);
 }
 
 // The file form of a graph entry: every "<" as "#" and every ">" as "$".
@@ -102,19 +94,27 @@ namespace {
 // What the tree holds for the net: the "object" elements and the graph
 // entries, each anywhere in the tree, in pre-order.
 struct NetContent {
-  std::vector<const TvelXMLNode*> objects;
+  std::vector<TvelXMLNode*> objects;
   std::vector<std::string> graphs;
 };
 
 NetContent CollectContent(TvelXMLTree& tree) {
   NetContent content;
   WalkPreOrder(tree, [&content](TvelXMLNode& node) {
-    UnescapeMarked(node);
     if (node.Name() == kObjectElement) content.objects.push_back(&node);
-    if (node.Name() == kGraphElement) content.graphs.push_back(node.Value());
+    if (node.Name() == kGraphElement) {
+      UnescapeMarked(node);
+      content.graphs.emplace_back(node.Value());
+    }
   });
   return content;
 }
+
+// Turns back the escaped texts of an object's element and its descendants.
+// Done just before the element is read rather than in a pass of its own over
+// the whole tree, so that its attributes are fetched from memory once.
+// Turning back twice changes nothing.
+void UnescapeElement(TvelXMLNode& element) { WalkPreOrder(element, UnescapeMarked); }
 
 // An "object" element left out of the net, and why.
 struct Skipped {
@@ -126,8 +126,8 @@ std::string DescribeSkipped(const TvelXMLNode& element, const Skipped& skipped) 
   std::string line = "object " + std::to_string(skipped.index + 1);
   const TvelXMLAttribute* name = element.GetAttribute("name");
   const TvelXMLAttribute* cls = element.GetAttribute("class");
-  if (name != nullptr && !name->Value().empty()) line += " \"" + name->Value() + "\"";
-  if (cls != nullptr && !cls->Value().empty()) line += " (" + cls->Value() + ")";
+  if (name != nullptr && !name->Value().empty()) line.append(" \"").append(name->Value()).append("\"");
+  if (cls != nullptr && !cls->Value().empty()) line.append(" (").append(cls->Value()).append(")");
   return line + ": " + skipped.reason;
 }
 
@@ -184,6 +184,7 @@ class NetBuilder {
     bool complete = true;
     for (std::size_t i = 0; i < content_.objects.size(); ++i) {
       if (excluded_[i]) continue;
+      UnescapeElement(*content_.objects[i]);
       const TvelXMLNode& element = *content_.objects[i];
       const model::ClassInfo* info = ClassOf(element);
       if (info == nullptr) {
@@ -217,19 +218,21 @@ class NetBuilder {
   }
 
   // Lookups by the file's spelling, so a net of thousands of objects asks the
-  // registry once per class.
+  // registry once per class. A file uses a handful of classes: a short list
+  // searched in order beats hashing each spelling.
   const model::ClassInfo* ClassOf(const TvelXMLNode& element) {
     const TvelXMLAttribute* cls = element.GetAttribute("class");
     if (cls == nullptr) return nullptr;
-    const auto [found, inserted] = classes_.try_emplace(cls->Value(), nullptr);
-    if (inserted) found->second = model::ClassRegistry::Instance().Find(cls->Value());
-    return found->second;
+    for (const auto& [spelling, info] : classes_) {
+      if (spelling == cls->Value()) return info;
+    }
+    return classes_.emplace_back(cls->Value(), model::ClassRegistry::Instance().Find(cls->Value())).second;
   }
 
   static std::string ClassProblem(const TvelXMLNode& element) {
     const TvelXMLAttribute* cls = element.GetAttribute("class");
     if (cls == nullptr) return "it has no class";
-    return "there is no class named \"" + cls->Value() + "\"";
+    return "there is no class named \"" + std::string(cls->Value()) + "\"";
   }
 
   void Exclude(std::size_t index, std::string reason) {
@@ -240,7 +243,8 @@ class NetBuilder {
   const NetContent& content_;
   std::vector<bool> excluded_;
   std::vector<Skipped> skipped_;
-  std::unordered_map<std::string, const model::ClassInfo*> classes_;
+  // Views of the tree's texts, which outlive the builder.
+  std::vector<std::pair<std::string_view, const model::ClassInfo*>> classes_;
 };
 
 // The end of a read once every object has its references: the objects are

@@ -43,8 +43,8 @@ void SaveNet(const model::TKelDesigner& document, const std::filesystem::path& p
 // lists every skipped element once the read is complete.
 void LoadNet(model::TKelDesigner& document, const std::filesystem::path& path);
 void LoadNetFromText(model::TKelDesigner& document, std::string_view text);
-// The same from a tree already read; the tree's escaped texts are turned
-// back in place.
+// The same from a tree already read; the escaped texts of the elements read
+// (objects and graph entries) are turned back in place.
 void LoadNetFromTree(model::TKelDesigner& document, TvelXMLTree& tree);
 
 }  // namespace tessaly::xml

@@ -1,5 +1,7 @@
 #include "xml/XmlTokenizer.h"
 
+#include <algorithm>
+
 namespace tessaly::xml {
 namespace {
 
@@ -40,34 +42,52 @@ void RestoreFirstMarkup(std::string& piece) {
   }
 }
 
-// A plain loop: find_first_of searches the set once per character.
-bool HoldsEither(std::string_view text, char a, char b) {
-  for (const char c : text) {
-    if (c == a || c == b) {
-      return true;
-    }
-  }
-  return false;
-}
+// Where the next occurrence of one character is. Most pieces hold none of the
+// characters that need work; asking each piece would cost a pass over it,
+// while this searches each stretch of the text once, with memchr.
+class NextOccurrence {
+ public:
+  NextOccurrence(std::string_view text, char c) : text_(text), c_(c), next_(Find(0)) {}
 
-// Most pieces hold no "#", "$", line break or tab; they are handed on as
-// views of the text. The others are changed in `scratch`, which the view
-// returned then points into.
-std::string_view RestoredPiece(std::string_view piece, std::string& scratch) {
-  if (!HoldsEither(piece, '#', '$')) {
-    return piece;
+  // Whether `piece`, a view into the text that starts at or after every
+  // piece asked about before, holds the character.
+  bool In(std::string_view piece) {
+    const auto begin = static_cast<std::size_t>(piece.data() - text_.data());
+    if (next_ < begin) next_ = Find(begin);
+    return next_ < begin + piece.size();
   }
-  scratch.assign(piece);
-  RestoreFirstMarkup(scratch);
-  return scratch;
-}
 
-std::string_view OneLine(std::string_view piece, std::string& scratch) {
-  if (!HoldsEither(piece, '\r', '\t')) {
-    return piece;
+ private:
+  std::size_t Find(std::size_t from) const { return std::min(text_.find(c_, from), text_.size()); }
+
+  std::string_view text_;
+  char c_;
+  std::size_t next_;
+};
+
+struct Scratch {
+  explicit Scratch(std::string_view text) : hash(text, '#'), dollar(text, '$'), cr(text, '\r'), tab(text, '\t') {}
+  NextOccurrence hash, dollar, cr, tab;
+  std::string restored, oneLine;
+};
+
+// The piece (a view into the text) as its token holds it: the first "#" and
+// "$" turned back, line breaks and tabs made blanks. An unchanged piece is
+// handed on as the view itself, a changed one points into `scratch`.
+std::string_view TokenText(std::string_view piece, Scratch& scratch) {
+  const bool markup = scratch.hash.In(piece) || scratch.dollar.In(piece);
+  const bool lineBreaks = scratch.cr.In(piece) || scratch.tab.In(piece);
+  std::string_view text = piece;
+  if (markup) {
+    scratch.restored.assign(piece);
+    RestoreFirstMarkup(scratch.restored);
+    text = scratch.restored;
   }
-  scratch = BlankLineBreaks(piece);
-  return scratch;
+  if (lineBreaks) {
+    scratch.oneLine = BlankLineBreaks(text);
+    text = scratch.oneLine;
+  }
+  return text;
 }
 
 bool StartsCData(std::string_view text, std::size_t pos) {
@@ -82,14 +102,12 @@ bool StartsCData(std::string_view text, std::size_t pos) {
   return true;
 }
 
-struct Scratch {
-  std::string restored, oneLine;
-};
-
 void AppendText(std::string_view piece, const TokenSink& sink, Scratch& scratch) {
-  const std::string_view text = RestoredPiece(Trim(piece), scratch.restored);
-  if (!text.empty()) {
-    sink(kTextToken, Trim(OneLine(text, scratch.oneLine)));
+  // Restoring "#" and "$" never makes or removes a blank at either end, so
+  // trimming first leaves the same text.
+  const std::string_view trimmed = Trim(piece);
+  if (!trimmed.empty()) {
+    sink(kTextToken, Trim(TokenText(trimmed, scratch)));
   }
 }
 
@@ -117,7 +135,7 @@ std::size_t AppendTag(std::string_view text, std::size_t start, const TokenSink&
     // value of the element being read with the fragment of a tag.
     return text.size();
   }
-  std::string_view body = RestoredPiece(text.substr(start + 1, close - start - 1), scratch.restored);
+  std::string_view body = TokenText(text.substr(start + 1, close - start - 1), scratch);
   std::string_view kind = kOpenTagToken;
   if (!body.empty() && body.front() == '/') {
     kind = kCloseTagToken;
@@ -125,7 +143,7 @@ std::size_t AppendTag(std::string_view text, std::size_t start, const TokenSink&
   } else if (!body.empty() && body.back() == '/') {
     kind = kEmptyTagToken;
   }
-  sink(kind, Trim(OneLine(body, scratch.oneLine)));
+  sink(kind, Trim(body));
   return close + 1;
 }
 
@@ -142,7 +160,7 @@ std::string_view Trim(std::string_view text) {
 }
 
 void TokenizeEach(std::string_view text, const TokenSink& sink) {
-  Scratch scratch;
+  Scratch scratch(text);
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t open = text.find('<', pos);

@@ -1,6 +1,7 @@
 #include "xml/XmlTree.h"
 
 #include <algorithm>
+#include <array>
 
 #include "xml/XmlTokenizer.h"
 
@@ -23,11 +24,9 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view StripBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
 }
 
 // Splits off an optional sign and requires a digit (or, for reals, a decimal
@@ -58,24 +57,22 @@ bool UpperCaseEquals(std::string_view text, std::string_view upper) {
   return true;
 }
 
-[[noreturn]] void ThrowNotA(const std::string& value, const char* what) {
-  throw XmlConversionError("'" + value + "' is not a valid " + what + " value");
+[[noreturn]] void ThrowNotA(std::string_view value, const char* what) {
+  throw XmlConversionError("'" + std::string(value) + "' is not a valid " + what + " value");
 }
 
 }  // namespace
 
-TvelXMLAttribute::TvelXMLAttribute(std::string name, std::string value)
-    : name_(std::move(name)), value_(std::move(value)) {}
-
 double TvelXMLAttribute::AsFloat() const {
   // Files written with a decimal comma are read as well. std::from_chars never
   // looks at the locale, so neither the C locale nor a listing that formats
-  // with "," can change what a file means.
-  std::string text = value_;
-  for (char& c : text) {
-    if (c == ',') {
-      c = '.';
-    }
+  // with "," can change what a file means. Only a value with a comma is copied.
+  std::string withPoints;
+  std::string_view text = value_;
+  if (text.find(',') != std::string_view::npos) {
+    withPoints.assign(text);
+    std::replace(withPoints.begin(), withPoints.end(), ',', '.');
+    text = withPoints;
   }
   std::string_view number = StripBlanks(text);
   const bool negative = SplitSign(number, true);
@@ -117,25 +114,15 @@ namespace {
 
 // Visits the descendants of `start` in pre-order (an element before its own
 // children, children in document order) until `visit` returns true; returns
-// that element or null. A file can nest elements deeper than the call stack
-// would allow, so this walks with a stack of its own.
+// that element or null.
 template <typename Node, typename Visit>
 Node* WalkDescendants(Node& start, Visit visit) {
-  std::vector<Node*> pending;
-  const auto pushChildren = [&pending](Node& node) {
-    const auto& children = node.GetChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-      pending.push_back(it->get());
+  for (const TvelXMLNode* node = start.NextInPreOrder(start); node != nullptr; node = node->NextInPreOrder(start)) {
+    // Only the constness given by the caller's `start` applies.
+    Node& visited = const_cast<Node&>(*node);
+    if (visit(visited)) {
+      return &visited;
     }
-  };
-  pushChildren(start);
-  while (!pending.empty()) {
-    Node* node = pending.back();
-    pending.pop_back();
-    if (visit(*node)) {
-      return node;
-    }
-    pushChildren(*node);
   }
   return nullptr;
 }
@@ -159,66 +146,123 @@ template <typename Node>
 Node* FirstChild(Node& parent, std::string_view name) {
   for (const auto& child : parent.GetChildren()) {
     if (child->Name() == name) {
-      return child.get();
+      return child;
     }
   }
   return nullptr;
 }
 
+// A plain loop: the spans searched inside a tag are a few characters long,
+// too short for memchr's set-up to pay off.
+std::size_t FindInTag(std::string_view tag, char c, std::size_t from) {
+  for (std::size_t i = from; i < tag.size(); ++i) {
+    if (tag[i] == c) return i;
+  }
+  return std::string_view::npos;
+}
+
+// The attributes of one tag, gathered before the element's list is made, so
+// that the list is allocated once at its final size without a counting pass
+// over the tag. Tags of net files have about a dozen; more spill over.
+class TagAttributes {
+ public:
+  void Add(std::string_view name, std::string_view value) {
+    if (count_ < kHeld) {
+      held_[count_] = {name, value};
+    } else {
+      spilled_.emplace_back(name, value);
+    }
+    ++count_;
+  }
+  std::size_t Count() const { return count_; }
+  const std::pair<std::string_view, std::string_view>& operator[](std::size_t i) const {
+    return i < kHeld ? held_[i] : spilled_[i - kHeld];
+  }
+
+ private:
+  static constexpr std::size_t kHeld = 32;
+  std::array<std::pair<std::string_view, std::string_view>, kHeld> held_;
+  std::vector<std::pair<std::string_view, std::string_view>> spilled_;
+  std::size_t count_ = 0;
+};
+
 // Reads `name="value"` pairs from `pos` on. The list ends at the first pair
 // without "=" or whose value does not open with a double quote right after the
 // "=" (blanks aside): searching on for a later quote would hand the value of
 // the next attribute to this one.
-void ReadTagAttributes(TvelXMLNode& element, std::string_view tag, std::size_t pos) {
+void ReadTagAttributes(std::string_view tag, std::size_t pos, TagAttributes& attributes) {
   while (pos < tag.size()) {
-    const std::size_t equals = tag.find('=', pos);
+    const std::size_t equals = FindInTag(tag, '=', pos);
     if (equals == std::string_view::npos) {
       return;
     }
-    const std::size_t open = tag.find_first_not_of(' ', equals + 1);
-    if (open == std::string_view::npos || tag[open] != '"') {
+    std::size_t open = equals + 1;
+    while (open < tag.size() && tag[open] == ' ') ++open;
+    if (open == tag.size() || tag[open] != '"') {
       return;
     }
-    const std::size_t close = tag.find('"', open + 1);
+    const std::size_t close = FindInTag(tag, '"', open + 1);
     if (close == std::string_view::npos) {
       return;
     }
-    element.AddAttribute(std::string(Trim(tag.substr(pos, equals - pos))),
-                         std::string(tag.substr(open + 1, close - open - 1)));
+    attributes.Add(Trim(tag.substr(pos, equals - pos)), tag.substr(open + 1, close - open - 1));
     pos = close + 1;
   }
 }
 
 }  // namespace
 
-TvelXMLNode::TvelXMLNode(std::string name, std::string value, TvelXMLNode* parent)
-    : name_(std::move(name)), value_(std::move(value)), parent_(parent) {}
-
-TvelXMLNode::~TvelXMLNode() { ClearChildren(); }
-
-TvelXMLAttribute& TvelXMLNode::AddAttribute(std::string name, std::string value) {
-  attributes_.emplace_back(std::move(name), std::move(value));
-  return attributes_.back();
+TvelXMLNode::TvelXMLNode(std::string_view name, std::string_view value, TvelXMLNode* parent)
+    : parent_(parent), ownArena_(std::make_unique<XmlArena>()) {
+  arena_ = ownArena_.get();
+  SetName(name);
+  SetValue(value);
 }
 
-TvelXMLNode& TvelXMLNode::AddChild(std::string name, std::string value) {
-  children_.push_back(std::make_unique<TvelXMLNode>(std::move(name), std::move(value), this));
-  return *children_.back();
+TvelXMLNode::TvelXMLNode(XmlArena& arena, std::string_view name, std::string_view value, TvelXMLNode* parent)
+    : name_(arena.Keep(name)), value_(arena.Keep(value)), parent_(parent), arena_(&arena) {}
+
+// The descendants and every text live in the arena, which goes with the
+// element that owns it: nothing is destroyed element by element, so no depth
+// of nesting can exhaust the call stack here.
+TvelXMLNode::~TvelXMLNode() = default;
+
+const TvelXMLAttribute& TvelXMLNode::AddAttribute(std::string_view name, std::string_view value) {
+  return attributes_.Append(*arena_, TvelXMLAttribute(arena_->Keep(name), arena_->Keep(value)));
+}
+
+TvelXMLNode& TvelXMLNode::AddChild(std::string_view name, std::string_view value) {
+  TvelXMLNode* child = arena_->Create<TvelXMLNode>(*arena_, name, value, this);
+  child->indexInParent_ = static_cast<std::uint32_t>(children_.Size());
+  return *children_.Append(*arena_, child);
+}
+
+const TvelXMLNode* TvelXMLNode::NextInPreOrder(const TvelXMLNode& top) const {
+  if (children_.Size() > 0) return children_.View().front();
+  // Up to the nearest ancestor with a later child; each element knows its
+  // place among its siblings, so the walk needs no stack of its own and no
+  // depth of nesting can exhaust one.
+  for (const TvelXMLNode* node = this; node != &top; node = node->parent_) {
+    const auto siblings = node->parent_->children_.View();
+    if (node->indexInParent_ + 1 < siblings.size()) return siblings[node->indexInParent_ + 1];
+  }
+  return nullptr;
 }
 
 TvelXMLNode& TvelXMLNode::AddChildFromTag(std::string_view tag) {
   // Without a blank the whole text is the name (a final "/" included).
   const std::size_t blank = tag.find(' ');
-  if (blank == std::string_view::npos) return AddChild(std::string(tag));
-  TvelXMLNode& child = AddChild(std::string(tag.substr(0, blank)));
-  // One allocation for the attribute list instead of one per doubling.
-  child.attributes_.reserve(static_cast<std::size_t>(std::count(tag.begin() + blank, tag.end(), '=')));
-  ReadTagAttributes(child, tag, blank);
+  if (blank == std::string_view::npos) return AddChild(tag);
+  TvelXMLNode& child = AddChild(tag.substr(0, blank));
+  TagAttributes attributes;
+  ReadTagAttributes(tag, blank, attributes);
+  child.attributes_.Reserve(*arena_, attributes.Count());
+  for (std::size_t i = 0; i < attributes.Count(); ++i) child.AddAttribute(attributes[i].first, attributes[i].second);
   return child;
 }
 
 const TvelXMLAttribute* TvelXMLNode::GetAttribute(std::string_view name) const {
-  for (const TvelXMLAttribute& attribute : attributes_) {
+  for (const TvelXMLAttribute& attribute : attributes_.View()) {
     if (attribute.Name() == name) return &attribute;
   }
   return nullptr;
@@ -240,24 +284,9 @@ void TvelXMLNode::FindElements(std::string_view name, std::vector<const TvelXMLN
   FindAll(*this, name, found);
 }
 
-void TvelXMLNode::ClearAttributes() { attributes_.clear(); }
+void TvelXMLNode::ClearAttributes() { attributes_.Clear(); }
 
-void TvelXMLNode::ClearChildren() {
-  // Destroying a deeply nested chain element by element would recurse once per
-  // level; instead descendants are detached depth first onto a stack of
-  // their own, so each element dies without children. The stack holds the
-  // pending siblings of one path, not the whole tree.
-  Children doomed = std::move(children_);
-  children_.clear();
-  while (!doomed.empty()) {
-    std::unique_ptr<TvelXMLNode> last = std::move(doomed.back());
-    doomed.pop_back();
-    for (auto& child : last->children_) {
-      doomed.push_back(std::move(child));
-    }
-    last->children_.clear();
-  }
-}
+void TvelXMLNode::ClearChildren() { children_.Clear(); }
 
 // ---------------------------------------------------------------------------
 // Reading
@@ -265,16 +294,13 @@ void TvelXMLNode::ClearChildren() {
 namespace {
 
 bool AllLineBreaksAreCrLf(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      return false;
-    }
-    if (text[i] == '\r') {
-      if (i + 1 == text.size() || text[i + 1] != '\n') {
-        return false;
-      }
-      ++i;
-    }
+  // Two searches, each over whole blocks of bytes (a file has megabytes and a
+  // line break every few dozen): every LF follows a CR, every CR precedes an LF.
+  for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', lf + 1)) {
+    if (lf == 0 || text[lf - 1] != '\r') return false;
+  }
+  for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
+    if (cr + 1 == text.size() || text[cr + 1] != '\n') return false;
   }
   return true;
 }
@@ -340,26 +366,24 @@ std::string ReadFileBytes(const fs::path& path) {
 TvelXMLTree::TvelXMLTree() : TvelXMLNode("root", {}, nullptr) {}
 
 void TvelXMLTree::Clear() {
+  // Every element and text of the previous content lives in the arena.
   ClearChildren();
   ClearAttributes();
+  Arena().Release();
   SetName("root");
   SetValue({});
   SetCDATA(false);
   opened_count_ = 0;
 }
 
-void TvelXMLTree::LoadFromText(std::string_view text) {
+void TvelXMLTree::Read(std::string text) {
   Clear();
-  std::string normalized;
-  if (!AllLineBreaksAreCrLf(text)) {
-    normalized = NormalizeLineBreaks(text);
-    text = normalized;
-  }
+  Arena().AdoptSource(std::move(text));
   // The tree is built while the text is tokenized; a text without a single
   // token leaves it empty.
   TvelXMLNode* current = this;
   bool anyToken = false;
-  TokenizeEach(text, [this, &current, &anyToken](std::string_view kind, std::string_view tokenText) {
+  TokenizeEach(Arena().Source(), [this, &current, &anyToken](std::string_view kind, std::string_view tokenText) {
     anyToken = true;
     current = AddToken(current, kind, tokenText);
   });
@@ -368,9 +392,16 @@ void TvelXMLTree::LoadFromText(std::string_view text) {
   }
 }
 
+void TvelXMLTree::LoadFromText(std::string_view text) {
+  // A copy even when nothing needs normalizing: names and values are views
+  // of the text, which must outlive the caller's.
+  Read(AllLineBreaksAreCrLf(text) ? std::string(text) : NormalizeLineBreaks(text));
+}
+
 void TvelXMLTree::LoadFromFile(const fs::path& path) {
   Clear();
-  LoadFromText(ReadFileBytes(path));
+  std::string bytes = ReadFileBytes(path);
+  Read(AllLineBreaksAreCrLf(bytes) ? std::move(bytes) : NormalizeLineBreaks(bytes));
 }
 
 TvelXMLNode* TvelXMLTree::AddToken(TvelXMLNode* current, std::string_view kind, std::string_view text) {
@@ -388,7 +419,7 @@ TvelXMLNode* TvelXMLTree::AddToken(TvelXMLNode* current, std::string_view kind, 
   } else {
     // Every text piece overwrites the value, so an element whose text is
     // interrupted by a child keeps the last piece.
-    current->SetValue(std::string(text));
+    current->SetValue(text);
     current->SetCDATA(kind == kCDataToken);
   }
   return current;
@@ -430,7 +461,8 @@ void WriteEnd(const TvelXMLNode& node, std::size_t level, std::string& out) {
   out.append(2 * level, ' ').append("</").append(node.Name()).append(">").append(kLineEnd);
 }
 
-// Without recursion, for the same reason as WalkDescendants.
+// Without recursion: a file can nest elements deeper than the call stack
+// would allow.
 void WriteElement(const TvelXMLNode& top, std::string& out) {
   struct Open {
     const TvelXMLNode* node;
@@ -468,13 +500,15 @@ fs::path TemporaryPathBeside(const fs::path& target) {
 }
 
 // Errors name `shownPath`, the file the user chose, not the temporary.
-void WriteBytes(const fs::path& path, const fs::path& shownPath, std::string_view bytes) {
+// `write` hands the content to the stream.
+template <typename Write>
+void WriteFile(const fs::path& path, const fs::path& shownPath, Write write) {
   errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {
     ThrowFileError("create", shownPath, LastError());
   }
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  write(out);
   out.close();
   if (!out) {
     const std::error_code reason = LastError();
@@ -487,9 +521,10 @@ void WriteBytes(const fs::path& path, const fs::path& shownPath, std::string_vie
 // The content goes to a new file beside the target, which then replaces the
 // target in one rename: an interrupted or failed save leaves the old file as
 // it was.
-void ReplaceFile(const fs::path& target, std::string_view bytes) {
+template <typename Write>
+void ReplaceFile(const fs::path& target, Write write) {
   const fs::path temporary = TemporaryPathBeside(target);
-  WriteBytes(temporary, target, bytes);
+  WriteFile(temporary, target, write);
   std::error_code error;
   const fs::file_status existing = fs::status(target, error);
   if (!error && fs::exists(existing)) {
@@ -503,6 +538,11 @@ void ReplaceFile(const fs::path& target, std::string_view bytes) {
   }
 }
 
+// The text of a file goes out in pieces of about this size: one string of
+// the whole text of a large net would be copied at every doubling and take
+// fresh memory from the system at every save.
+constexpr std::size_t kWritePiece = std::size_t{1} << 18;
+
 }  // namespace
 
 std::string TvelXMLTree::SaveToText() const {
@@ -513,6 +553,20 @@ std::string TvelXMLTree::SaveToText() const {
   return out;
 }
 
-void TvelXMLTree::SaveToFile(const fs::path& path) const { ReplaceFile(path, SaveToText()); }
+void TvelXMLTree::SaveToFile(const fs::path& path) const {
+  ReplaceFile(path, [this](std::ofstream& out) {
+    std::string piece;
+    piece.reserve(2 * kWritePiece);
+    const auto flush = [&out, &piece] {
+      out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+      piece.clear();
+    };
+    for (const auto& child : GetChildren()) {
+      WriteElement(*child, piece);
+      if (piece.size() >= kWritePiece) flush();
+    }
+    flush();
+  });
+}
 
 }  // namespace tessaly::xml

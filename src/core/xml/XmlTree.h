@@ -7,12 +7,17 @@
 // mismatched closing tag.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "xml/XmlArena.h"
 
 namespace tessaly::xml {
 
@@ -35,12 +40,14 @@ class XmlConversionError : public XmlError {
   using XmlError::XmlError;
 };
 
+// A name and a value, both views of texts that the element's tree keeps (or,
+// for an attribute made on its own, texts that outlive it).
 class TvelXMLAttribute {
  public:
-  TvelXMLAttribute(std::string name, std::string value);
+  TvelXMLAttribute(std::string_view name, std::string_view value) : name_(name), value_(value) {}
 
-  const std::string& Name() const { return name_; }
-  const std::string& Value() const { return value_; }
+  std::string_view Name() const { return name_; }
+  std::string_view Value() const { return value_; }
 
   // Accepts "," as well as "." for the decimal point, whatever the process
   // locale; a blank before or after the number is tolerated.
@@ -51,37 +58,41 @@ class TvelXMLAttribute {
   bool AsBoolean() const;
 
  private:
-  std::string name_;
-  std::string value_;
+  std::string_view name_;
+  std::string_view value_;
 };
 
+// An element. Its texts, attributes and descendants live in the arena of the
+// element made on its own at the top (a TvelXMLTree, or an element a caller
+// builds directly); names and values read from a file are views of the file's
+// text. Every text passed in is copied, so callers may pass temporaries.
 class TvelXMLNode {
  public:
-  using Children = std::vector<std::unique_ptr<TvelXMLNode>>;
-  // Held by value: a net file has hundreds of thousands of attributes.
-  using Attributes = std::vector<TvelXMLAttribute>;
+  using Children = std::span<TvelXMLNode* const>;
+  using Attributes = std::span<const TvelXMLAttribute>;
 
-  TvelXMLNode(std::string name, std::string value, TvelXMLNode* parent);
+  // An element of its own, with its own arena; `parent` is only recorded.
+  TvelXMLNode(std::string_view name, std::string_view value, TvelXMLNode* parent);
   virtual ~TvelXMLNode();
 
   // Children point back at their parent, so an element is never copied or moved.
   TvelXMLNode(const TvelXMLNode&) = delete;
   TvelXMLNode& operator=(const TvelXMLNode&) = delete;
 
-  const std::string& Name() const { return name_; }
-  const std::string& Value() const { return value_; }
+  std::string_view Name() const { return name_; }
+  std::string_view Value() const { return value_; }
   bool IsCDATA() const { return cdata_; }
   TvelXMLNode* Parent() const { return parent_; }
-  const Children& GetChildren() const { return children_; }
-  const Attributes& GetAttributes() const { return attributes_; }
+  Children GetChildren() const { return children_.View(); }
+  Attributes GetAttributes() const { return attributes_.View(); }
 
-  void SetName(std::string name) { name_ = std::move(name); }
-  void SetValue(std::string value) { value_ = std::move(value); }
+  void SetName(std::string_view name) { name_ = arena_->Keep(name); }
+  void SetValue(std::string_view value) { value_ = arena_->Keep(value); }
   void SetCDATA(bool cdata) { cdata_ = cdata; }
 
   // Appends; an attribute of the same name that is already there stays.
-  TvelXMLAttribute& AddAttribute(std::string name, std::string value);
-  TvelXMLNode& AddChild(std::string name, std::string value = {});
+  const TvelXMLAttribute& AddAttribute(std::string_view name, std::string_view value);
+  TvelXMLNode& AddChild(std::string_view name, std::string_view value = {});
   // Appends a child read from the inside of an opening or empty-element tag
   // (`name attr="value" ...`). Without a blank the whole text is the name, so
   // `a/` gives an element named "a/". The attribute list ends at the first
@@ -101,15 +112,36 @@ class TvelXMLNode {
   void FindElements(std::string_view name, std::vector<TvelXMLNode*>& found);
   void FindElements(std::string_view name, std::vector<const TvelXMLNode*>& found) const;
 
+  // The element after this one in pre-order (an element before its own
+  // children, children in document order) among `top` and its descendants,
+  // or null after the last. This element must be `top` or below it.
+  const TvelXMLNode* NextInPreOrder(const TvelXMLNode& top) const;
+  TvelXMLNode* NextInPreOrder(const TvelXMLNode& top) {
+    return const_cast<TvelXMLNode*>(std::as_const(*this).NextInPreOrder(top));
+  }
+
   void ClearAttributes();
+  // The children leave the element; their memory goes with the arena.
   void ClearChildren();
 
+ protected:
+  XmlArena& Arena() const { return *arena_; }
+
  private:
-  std::string name_;
-  std::string value_;
-  Children children_;
-  Attributes attributes_;
+  // A child, made in its parent's arena.
+  TvelXMLNode(XmlArena& arena, std::string_view name, std::string_view value, TvelXMLNode* parent);
+  friend class XmlArena;
+
+  std::string_view name_;
+  std::string_view value_;
+  ArenaList<TvelXMLNode*> children_;
+  ArenaList<TvelXMLAttribute> attributes_;
   TvelXMLNode* parent_;
+  std::uint32_t indexInParent_ = 0;  // among the parent's children
+  XmlArena* arena_;
+  // Only an element made on its own has one; a child's is always empty,
+  // which is why a child may be left undestroyed in its arena.
+  std::unique_ptr<XmlArena> ownArena_;
   bool cdata_ = false;
 };
 
@@ -141,6 +173,9 @@ class TvelXMLTree : public TvelXMLNode {
 
  private:
   void Clear();
+  // Replaces the content by the document in `text`, whose line breaks are
+  // all CR LF; the tree keeps the text.
+  void Read(std::string text);
   // Adds what one token of the reader means below `current`; returns the
   // element that is current after it.
   TvelXMLNode* AddToken(TvelXMLNode* current, std::string_view kind, std::string_view text);

@@ -13,19 +13,19 @@ namespace tessaly::model::testing {
 
 inline std::vector<std::string> AttributeNames(const xml::TvelXMLNode& node) {
   std::vector<std::string> names;
-  for (const auto& attribute : node.GetAttributes()) names.push_back(attribute.Name());
+  for (const auto& attribute : node.GetAttributes()) names.emplace_back(attribute.Name());
   return names;
 }
 
 inline std::vector<std::string> ChildNames(const xml::TvelXMLNode& node) {
   std::vector<std::string> names;
-  for (const auto& child : node.GetChildren()) names.push_back(child->Name());
+  for (const auto& child : node.GetChildren()) names.emplace_back(child->Name());
   return names;
 }
 
 inline std::string Attribute(const xml::TvelXMLNode& node, std::string_view name) {
   const xml::TvelXMLAttribute* attribute = node.GetAttribute(name);
-  return attribute == nullptr ? "<missing>" : attribute->Value();
+  return std::string(attribute == nullptr ? "<missing>" : attribute->Value());
 }
 
 }  // namespace tessaly::model::testing
