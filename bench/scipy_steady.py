@@ -1,7 +1,9 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Gauss on the Kanban N = 2 chain beside SciPy's sparse direct solver.
 
-    python3 bench/scipy_steady.py build/default/bin/markov_bench
+    /usr/bin/python3 bench/scipy_steady.py build/default/bin/markov_bench
+
+(the system interpreter, where python3-scipy installs)
 
 Runs markov_bench --export-system, which writes the augmented system
 (Matrix Market) with our answer and prints our best time of five; then solves
