@@ -105,11 +105,13 @@ void BM_GaussKanban(benchmark::State& state) {
   SolveOutcome outcome{};
   for (auto _ : state) outcome = SolveGauss(q, pi, progress);
   if (q.size != kExpected[n]) state.SkipWithError("wrong number of markings");
-  if (outcome != SolveOutcome::Solved) state.SkipWithError(Name(outcome));
+  // N = 3 needs about 2.4 GB of factors: the time shown is that of the refusal.
+  if (outcome != SolveOutcome::Solved && outcome != SolveOutcome::OutOfMemory) state.SkipWithError(Name(outcome));
+  state.SetLabel(Name(outcome));
   state.counters["markings"] = q.size;
   state.counters["peak_MB"] = PeakMegabytes();
 }
-BENCHMARK(BM_GaussKanban)->DenseRange(1, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GaussKanban)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 
 void BM_SeidelKanban(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

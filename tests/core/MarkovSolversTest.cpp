@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -117,8 +118,12 @@ struct Solver {
   std::string name;
   std::function<std::optional<std::vector<double>>(const ChainCase&)> solve;
   double tolerance;
-  bool needsConservative;
+  bool needsConservative;  // uniformization leaks what a self-loop takes from the diagonal
 };
+
+void PrintTo(const Solver& s, std::ostream* out) { *out << s.name; }
+void PrintTo(const ChainCase& c, std::ostream* out) { *out << c.name; }
+
 
 std::vector<Solver> Solvers() {
   return {
@@ -158,18 +163,25 @@ std::vector<Solver> Solvers() {
   };
 }
 
+std::vector<std::tuple<Solver, ChainCase>> SolversOnChains() {
+  std::vector<std::tuple<Solver, ChainCase>> cases;
+  for (const Solver& solver : Solvers())
+    for (const ChainCase& chain : Chains())
+      if (chain.conservative || !solver.needsConservative) cases.emplace_back(solver, chain);
+  return cases;
+}
+
 class SolverOnChain : public ::testing::TestWithParam<std::tuple<Solver, ChainCase>> {};
 
 TEST_P(SolverOnChain, GivesTheStationaryProbabilities) {
   const auto& [solver, chain] = GetParam();
-  if (solver.needsConservative && !chain.conservative) GTEST_SKIP() << "probability leaks through a self-loop";
   const auto pi = solver.solve(chain);
   ASSERT_TRUE(pi.has_value());
   ASSERT_EQ(pi->size(), chain.expected.size());
   for (std::size_t m = 0; m < pi->size(); ++m) EXPECT_NEAR((*pi)[m], chain.expected[m], solver.tolerance) << m;
 }
 
-INSTANTIATE_TEST_SUITE_P(Markov, SolverOnChain, ::testing::Combine(::testing::ValuesIn(Solvers()), ::testing::ValuesIn(Chains())),
+INSTANTIATE_TEST_SUITE_P(Markov, SolverOnChain, ::testing::ValuesIn(SolversOnChains()),
                          [](const auto& info) {
                            return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
                          });
