@@ -419,6 +419,8 @@ TEST(Transient, PoissonWeights) {
       EXPECT_NEAR(static_cast<double>(w[i]), expected, 1e-9 * expected + 1e-300) << c.lambdaT << " " << i;
     }
   }
+  EXPECT_EQ(TruncatedMass(PoissonWeights(INFINITY, 10)), 0.0L);
+  EXPECT_EQ(PoissonWeights(NAN, 2), (std::vector<long double>{1, 0, 0}));
 }
 
 TEST(Transient, NormalisationScalesLambda) {

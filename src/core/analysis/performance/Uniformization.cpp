@@ -78,6 +78,11 @@ std::vector<long double> PoissonWeights(double lambdaT, int k) {
     w[0] = 1.0L;
     return w;
   }
+  // Past every finite time, all the mass lies beyond any k.
+  if (!std::isfinite(lambdaT)) {
+    w[0] = 0.0L;
+    return w;
+  }
   const long double a = lambdaT;
   // e^(-a) stays a normal number up to here (about 11,350 with 80-bit
   // long doubles, 708 where long double is double).
