@@ -43,16 +43,8 @@ def main():
         start = time.perf_counter()
         x = scipy.sparse.linalg.spsolve(a, b)
         best = min(best, time.perf_counter() - start)
-    # SuperLU's default column order (COLAMD) suffers from the dense
-    # normalisation row; the minimum degree order on A^T + A is shown beside.
-    mmd = float("inf")
-    for _ in range(3):
-        start = time.perf_counter()
-        scipy.sparse.linalg.spsolve(a, b, permc_spec="MMD_AT_PLUS_A")
-        mmd = min(mmd, time.perf_counter() - start)
     print(f"markings            {n}")
     print(f"scipy {scipy.__version__} spsolve  {best * 1000:.2f} ms")
-    print(f"  (MMD_AT_PLUS_A     {mmd * 1000:.2f} ms)")
     print(f"tessaly Gauss       {ours * 1000:.2f} ms")
     print(f"ratio (ours/scipy)  {ours / best:.2f}")
     print(f"max |difference|    {np.max(np.abs(x - answer)):.3g}   (max probability {np.max(x):.3g})")
