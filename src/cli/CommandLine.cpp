@@ -5,6 +5,7 @@
 #include "EvalCommand.h"
 #include "InvariantsCommand.h"
 #include "NetCommands.h"
+#include "PerformanceCommands.h"
 #include "ReachCommand.h"
 #include "SimulateCommand.h"
 
@@ -20,6 +21,8 @@ void PrintUsage(std::ostream& stream) {
          << "  " << kResaveUsage << "\n"
          << "  " << kSimulateUsage << "\n"
          << "  " << kReachUsage << "\n"
+         << "  " << kSteadyUsage << "\n"
+         << "  " << kTransientUsage << "\n"
          << "  " << kInvariantsUsage << "\n"
          << "  help\n"
             "      Show this text.\n";
@@ -39,6 +42,8 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
   if (command == "resave") return RunResave(rest, out, err);
   if (command == "simulate") return RunSimulate(rest, out, err);
   if (command == "reach") return RunReach(rest, out, err);
+  if (command == "steady") return RunSteady(rest, out, err);
+  if (command == "transient") return RunTransient(rest, out, err);
   if (command == "invariants") return RunInvariants(rest, out, err);
   if (command == "help" || command == "--help" || command == "-h") {
     PrintUsage(out);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -52,12 +53,19 @@ enum class SolveOutcome {
 inline constexpr const char* kGaussPhase1Status = "Now : Solving Linear Equations Sistem. Phase 1";
 inline constexpr const char* kGaussPhase2Status = "Now : Solving Linear Equations Sistem. ";
 
+// What the elimination may take for its factors, in bytes, before it refuses
+// with OutOfMemory.
+inline constexpr std::size_t kGaussMemoryBudget = std::size_t{1500} * 1000 * 1000;
+
 // Stationary probabilities by Gaussian elimination without pivoting of the
 // augmented system: for r < N-1 row r is column r of Q (the balance equation
 // of marking r) with right-hand side 0; row N-1 is all ones with right-hand
 // side 1. Gives the dense algorithm's answers to rounding. Progress: gauge
-// and events between back-substitution rows, where a stop is seen.
-SolveOutcome SolveGauss(const Generator& q, std::vector<double>& probabilities, Progress& progress);
+// and events between back-substitution rows, where a stop is seen (and now
+// and then during the elimination, which is where the time goes).
+// Probabilities are written only when Solved.
+SolveOutcome SolveGauss(const Generator& q, std::vector<double>& probabilities, Progress& progress,
+                        std::size_t memoryBudget = kGaussMemoryBudget);
 
 struct SeidelSettings {
   double precision = 0.000001;  // the residual to reach
@@ -69,6 +77,10 @@ struct SeidelSettings {
 SolveOutcome SolveSeidel(const Generator& q, const SeidelSettings& settings, std::vector<double>& probabilities,
                          Progress& progress);
 
+// The status lines of the transient solution.
+inline constexpr const char* kUniformizeStatus = "Now: Filling stochastic matrix";
+inline constexpr const char* kPrepareVectorsStatus = "Now: Preparing P-vectors";
+
 // The uniformized chain P = I + Q / Lambda, Lambda = normalisation x the
 // greatest |Q[m][m]|. Lambda 0 (only absorbing markings) leaves P = I.
 struct UniformizedChain {
@@ -78,7 +90,8 @@ struct UniformizedChain {
 UniformizedChain Uniformize(const Generator& q, double normalisation);
 
 // p_0 .. p_K: p_0 is the unit vector of marking 0, p_r = p_(r-1) P.
-// Returns false when stopped (the vectors made so far are kept).
+// Returns false when stopped (the vectors made so far are kept). A k below 1
+// is taken as 1.
 bool PrepareVectors(const UniformizedChain& chain, int k, std::vector<std::vector<double>>& vectors,
                     Progress& progress);
 
@@ -87,5 +100,15 @@ bool PrepareVectors(const UniformizedChain& chain, int k, std::vector<std::vecto
 // to nothing. Returns false when stopped (probabilities left as they were).
 bool TransientAt(const UniformizedChain& chain, const std::vector<std::vector<double>>& vectors, double t,
                  std::vector<double>& probabilities, Progress& progress);
+
+// The weights w_0 .. w_k of TransientAt: Poisson(i; lambdaT) for i <= k.
+// While e^(-lambdaT) is a normal number they follow the recurrence
+// w_0 = e^(-lambdaT), w_i = w_(i-1) lambdaT / i; beyond, they start from the
+// largest weight within 0..k, taken from its logarithm, and run outwards, so
+// nothing underflows that matters. When k is far below lambdaT every weight
+// is negligible and so is their sum: the truncation then loses the mass, as
+// it does in the recurrence, and TruncatedMass tells how much is left.
+std::vector<long double> PoissonWeights(double lambdaT, int k);
+long double TruncatedMass(const std::vector<long double>& weights);
 
 }  // namespace tessaly::performance

@@ -1,0 +1,219 @@
+// The Markov solvers on the Kanban chain (every rate 1.0): Gauss on N = 2
+// (4,600 markings), Seidel on N = 3 (58,400) at the default settings, and the
+// transient solution of N = 2 with K = 500 at 10 time points from 0 to 100.
+// The chain is made here by a breadth-first search over the net of
+// KanbanNet.h, apart from the reachability build.
+//
+//   markov_bench --export-system=FILE   writes the N = 2 augmented system
+//       (Matrix Market coordinates, right-hand side e_(N-1)) and our Gauss
+//       answer beside it (FILE.answer), times our Gauss and prints
+//       "gauss_seconds <best of 5>"; scipy_steady.py solves the same system.
+//   markov_bench --peak-memory=N        runs Seidel on N alone and prints the
+//       process's peak resident set (getrusage) before and after.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "KanbanNet.h"
+#include "analysis/performance/MarkovChain.h"
+#include "host/Progress.h"
+
+namespace {
+
+using namespace tessaly::performance;
+
+constexpr int kExpected[] = {0, 160, 4600, 58400, 454475};
+
+// The generator of the Kanban chain with N kanbans per cell, markings in
+// breadth-first order from the initial one (index 0).
+Generator KanbanGenerator(int n) {
+  const auto transitions = kanban::Transitions();
+  // Four bits a place: no place ever holds more than N <= 15 tokens.
+  auto tokens = [](std::uint64_t m, int place) { return static_cast<int>((m >> (4 * (place - 1))) & 0xF); };
+  auto shifted = [](int place) { return std::uint64_t{1} << (4 * (place - 1)); };
+  std::uint64_t initial = 0;
+  for (int c = 1; c <= 4; ++c) initial += n * shifted(kanban::Kanban(c));
+  std::unordered_map<std::uint64_t, int> index{{initial, 0}};
+  std::vector<std::uint64_t> markings{initial};
+  Generator q;
+  q.offDiagonal.columns = 0;
+  for (std::size_t head = 0; head < markings.size(); ++head) {
+    const std::uint64_t m = markings[head];
+    std::map<int, double> row;
+    double out = 0;
+    for (const auto& t : transitions) {
+      bool enabled = true;
+      for (int p : t.inputs) enabled = enabled && tokens(m, p) > 0;
+      if (!enabled) continue;
+      std::uint64_t next = m;
+      for (int p : t.inputs) next -= shifted(p);
+      for (int p : t.outputs) next += shifted(p);
+      auto [it, inserted] = index.try_emplace(next, static_cast<int>(markings.size()));
+      if (inserted) markings.push_back(next);
+      row[it->second] += 1.0;
+      out += 1.0;
+    }
+    for (auto [k, rate] : row)
+      if (k != static_cast<int>(head)) q.offDiagonal.Add(k, rate);
+    q.offDiagonal.EndRow();
+    q.diagonal.push_back(-out);
+  }
+  q.size = static_cast<int>(markings.size());
+  q.offDiagonal.columns = q.size;
+  return q;
+}
+
+const Generator& Kanban(int n) {
+  static std::map<int, Generator> made;
+  auto it = made.find(n);
+  if (it == made.end()) it = made.emplace(n, KanbanGenerator(n)).first;
+  return it->second;
+}
+
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+}
+
+const char* Name(SolveOutcome outcome) {
+  switch (outcome) {
+    case SolveOutcome::Solved: return "Solved";
+    case SolveOutcome::Stopped: return "Stopped";
+    case SolveOutcome::ZeroPivot: return "ZeroPivot";
+    case SolveOutcome::Rejected: return "Rejected";
+    case SolveOutcome::OutOfMemory: return "OutOfMemory";
+  }
+  return "?";
+}
+
+void BM_GaussKanban(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Generator& q = Kanban(n);
+  tessaly::Progress progress;
+  std::vector<double> pi;
+  SolveOutcome outcome{};
+  for (auto _ : state) outcome = SolveGauss(q, pi, progress);
+  if (q.size != kExpected[n]) state.SkipWithError("wrong number of markings");
+  // N = 3 needs about 2.4 GB of factors: the time shown is that of the refusal.
+  if (outcome != SolveOutcome::Solved && outcome != SolveOutcome::OutOfMemory) state.SkipWithError(Name(outcome));
+  state.SetLabel(Name(outcome));
+  state.counters["markings"] = q.size;
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_GaussKanban)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+
+void BM_SeidelKanban(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Generator& q = Kanban(n);
+  tessaly::Progress progress;
+  std::vector<double> pi;
+  SolveOutcome outcome{};
+  for (auto _ : state) outcome = SolveSeidel(q, SeidelSettings{}, pi, progress);
+  if (q.size != kExpected[n]) state.SkipWithError("wrong number of markings");
+  state.SetLabel(Name(outcome));
+  state.counters["markings"] = q.size;
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_SeidelKanban)->DenseRange(2, 3)->Unit(benchmark::kMillisecond);
+
+void BM_TransientKanban(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Generator& q = Kanban(n);
+  tessaly::Progress progress;
+  std::vector<std::vector<double>> vectors;
+  std::vector<double> pi;
+  double sum = 0;
+  for (auto _ : state) {
+    const UniformizedChain chain = Uniformize(q, 1.0);
+    PrepareVectors(chain, 500, vectors, progress);
+    for (int j = 0; j < 10; ++j) {
+      TransientAt(chain, vectors, 100.0 * j / 9, pi, progress);
+      sum = 0;
+      for (double v : pi) sum += v;
+    }
+  }
+  state.counters["markings"] = q.size;
+  state.counters["sum_at_100"] = sum;
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_TransientKanban)->Arg(2)->Unit(benchmark::kMillisecond);
+
+int ExportSystem(const std::string& file) {
+  const Generator& q = Kanban(2);
+  const int size = q.size;
+  std::ofstream out(file);
+  // The augmented system: row r < N-1 is column r of Q, the last row all ones.
+  std::vector<std::vector<std::pair<int, double>>> rows(static_cast<std::size_t>(size));
+  for (int m = 0; m < size; ++m) {
+    if (m != size - 1) rows[m].emplace_back(m, q.diagonal[m]);
+    for (std::int64_t p = q.offDiagonal.rowStart[m]; p < q.offDiagonal.rowStart[m + 1]; ++p)
+      if (q.offDiagonal.column[p] != size - 1) rows[q.offDiagonal.column[p]].emplace_back(m, q.offDiagonal.value[p]);
+  }
+  for (int c = 0; c < size; ++c) rows[size - 1].emplace_back(c, 1.0);
+  std::size_t entries = 0;
+  for (const auto& row : rows) entries += row.size();
+  out << "%%MatrixMarket matrix coordinate real general\n" << size << ' ' << size << ' ' << entries << '\n';
+  char line[96];
+  for (int r = 0; r < size; ++r) {
+    for (auto [c, v] : rows[r]) {
+      std::snprintf(line, sizeof line, "%d %d %.17g\n", r + 1, c + 1, v);
+      out << line;
+    }
+  }
+  tessaly::Progress progress;
+  std::vector<double> pi;
+  double best = 1e300;
+  for (int run = 0; run < 5; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    const SolveOutcome outcome = SolveGauss(q, pi, progress);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (outcome != SolveOutcome::Solved) {
+      std::printf("gauss failed: %s\n", Name(outcome));
+      return 1;
+    }
+    best = std::min(best, seconds);
+  }
+  std::ofstream answer(file + ".answer");
+  for (double v : pi) {
+    std::snprintf(line, sizeof line, "%.17g\n", v);
+    answer << line;
+  }
+  std::printf("markings %d\ngauss_seconds %.6f\n", size, best);
+  return 0;
+}
+
+int PeakMemory(int n) {
+  const Generator& q = Kanban(n);
+  std::printf("markings %d, peak after building the chain: %.1f MB\n", q.size, PeakMegabytes());
+  tessaly::Progress progress;
+  std::vector<double> pi;
+  const auto start = std::chrono::steady_clock::now();
+  const SolveOutcome outcome = SolveSeidel(q, SeidelSettings{}, pi, progress);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("seidel: %s in %.3f s, peak after solving: %.1f MB\n", Name(outcome), seconds, PeakMegabytes());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--export-system=", 16) == 0) return ExportSystem(argv[i] + 16);
+    if (std::strncmp(argv[i], "--peak-memory=", 14) == 0) return PeakMemory(std::atoi(argv[i] + 14));
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,264 @@
+#include "PerformanceCommands.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+
+#include "CommandLine.h"
+#include "NetCommands.h"
+#include "StreamHost.h"
+#include "analysis/performance/SteadyStateSession.h"
+#include "analysis/performance/TransientSession.h"
+#include "analysis/reachability/ReachabilitySession.h"
+#include "host/Progress.h"
+#include "model/ClassRegistry.h"
+#include "model/DesignerCaption.h"
+#include "model/KelDesigner.h"
+#include "xml/NetFile.h"
+
+namespace tessaly::cli {
+
+const char* const kSteadyUsage =
+    "steady NET -m KIND:OBJECT [-m ...] [--graph FILE.rag] [--method gauss|seidel]\n"
+    "         [--precision E] [--iterations S] [--arg1 ARG FROM TO STEP]\n"
+    "         [--arg2 ARG FROM TO STEP] [--limit N] [-o LISTING.txt]\n"
+    "      Steady-state measures of the net's Markov model, printed as the\n"
+    "      listing of the \"Results\" page. KIND is tokens, inflow, stay, cost,\n"
+    "      rate, freq, macro or macrocost; OBJECT a place or transition name,\n"
+    "      P*, T* or a macro-state formula. Without --graph the reachability\n"
+    "      graph is built first (limit 5000 unless --limit). ARG is Lm<n> for\n"
+    "      the rate of t<n> or M(<place>) for its initial tokens.";
+
+const char* const kTransientUsage =
+    "transient NET -m KIND:OBJECT [-m ...] [--graph FILE.rag] --time FROM TO STEPS\n"
+    "         [--arg2 ARG FROM TO STEPS] [--normalization C] [--precision-index K]\n"
+    "         [-o LISTING.txt]\n"
+    "      The same measures over time from the initial marking, by\n"
+    "      uniformization (K terms, 500 by default).";
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Sweep {
+  std::string argument;
+  std::string from, to, step;
+};
+
+struct PerformanceOptions {
+  std::string net, graph, listing, method = "gauss", precision = "0.000001", iterations = "100";
+  std::string normalization = "1", precisionIndex = "500";
+  std::vector<std::pair<int, std::string>> measures;
+  std::optional<Sweep> arg1, arg2, time;
+  std::optional<int> limit;
+};
+
+constexpr const char* kKinds[] = {"tokens", "inflow", "stay", "cost", "rate", "freq", "macro", "macrocost"};
+
+std::pair<int, std::string> ParseMeasure(const std::string& text) {
+  const std::size_t colon = text.find(':');
+  const std::string kind = text.substr(0, colon);
+  for (int k = 0; k < 8; ++k) {
+    if (kind == kKinds[k] && colon != std::string::npos && colon + 1 < text.size()) return {k, text.substr(colon + 1)};
+  }
+  throw std::invalid_argument("-m expects KIND:OBJECT with KIND one of tokens, inflow, stay, cost, rate, freq, "
+                              "macro, macrocost, not \"" + text + "\"");
+}
+
+PerformanceOptions ParseOptions(const std::vector<std::string>& arguments, bool transient) {
+  PerformanceOptions options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= arguments.size()) throw std::invalid_argument(argument + " needs a value");
+      return arguments[++i];
+    };
+    auto sweep = [&](bool named) {
+      Sweep s;
+      if (named) s.argument = value();
+      s.from = value();
+      s.to = value();
+      s.step = value();
+      return s;
+    };
+    if (argument == "-m") {
+      options.measures.push_back(ParseMeasure(value()));
+    } else if (argument == "--graph") {
+      options.graph = value();
+    } else if (argument == "-o") {
+      options.listing = value();
+    } else if (argument == "--limit") {
+      const std::string& text = value();
+      int limit = 0;
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), limit);
+      if (error != std::errc() || end != text.data() + text.size() || limit < 1 || limit > 999999) {
+        throw std::invalid_argument("--limit expects a whole number from 1 to 999999, not \"" + text + "\"");
+      }
+      options.limit = limit;
+    } else if (!transient && argument == "--method") {
+      options.method = value();
+      if (options.method != "gauss" && options.method != "seidel") {
+        throw std::invalid_argument("--method is gauss or seidel, not \"" + options.method + "\"");
+      }
+    } else if (!transient && argument == "--precision") {
+      options.precision = value();
+    } else if (!transient && argument == "--iterations") {
+      options.iterations = value();
+    } else if (!transient && argument == "--arg1") {
+      options.arg1 = sweep(true);
+    } else if (argument == "--arg2") {
+      options.arg2 = sweep(true);
+    } else if (transient && argument == "--time") {
+      options.time = sweep(false);
+    } else if (transient && argument == "--normalization") {
+      options.normalization = value();
+    } else if (transient && argument == "--precision-index") {
+      options.precisionIndex = value();
+    } else if (argument.starts_with("-") || !options.net.empty()) {
+      throw std::invalid_argument("unexpected argument \"" + argument + "\"");
+    } else {
+      options.net = argument;
+    }
+  }
+  if (options.net.empty()) throw std::invalid_argument("no net file given");
+  if (options.measures.empty()) throw std::invalid_argument("no measure given (-m KIND:OBJECT)");
+  if (transient && !options.time) throw std::invalid_argument("--time FROM TO STEPS is required");
+  return options;
+}
+
+// The model is read from a file of this run's own: a graph built here, or a
+// copy of --graph, which a marking argument's rebuilds must not overwrite.
+class PrivateGraphFile {
+ public:
+  PrivateGraphFile() : path_(fs::temp_directory_path() / ("tessaly-graph-" + std::to_string(::getpid()) + ".rag")) {}
+  ~PrivateGraphFile() {
+    std::error_code ignored;
+    fs::remove(path_, ignored);
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void PrepareGraph(const PerformanceOptions& options, model::TKelDesigner& document, const fs::path& path) {
+  if (!options.graph.empty()) {
+    fs::copy_file(options.graph, path, fs::copy_options::overwrite_existing);
+    return;
+  }
+  Progress progress;
+  reachability::ReachabilitySession window(document, progress);
+  const reachability::BuildSettings settings = performance::DefaultRebuildSettings();
+  window.SetVisible(false);
+  window.SetMarkingsLimit(options.limit.value_or(settings.markingsLimit));
+  window.SetCaption(model::OpenedNetCaption(options.net));
+  window.SetCurrentGraphFile(path);
+  window.Build();
+  window.Close();
+}
+
+void SetRange(performance::SweepRange& range, const Sweep& sweep) {
+  range.initial.text = sweep.from;
+  range.final.text = sweep.to;
+  range.step.text = sweep.step;
+}
+
+void PrintListing(const std::vector<std::string>& lines, std::ostream& out) {
+  for (const std::string& line : lines) out << line << "\n";
+}
+
+int RunSteadySession(const PerformanceOptions& options, model::TKelDesigner& document, const fs::path& graph,
+                     std::ostream& out, std::ostream& err) {
+  Progress progress;
+  performance::SteadyStateSession session(document, progress, graph);
+  if (options.limit) session.Arguments().rebuild.markingsLimit = *options.limit;
+  if (!session.Open()) return kExitError;
+  for (const auto& [kind, object] : options.measures) session.AddItem(kind, object);
+  session.useSeidel = options.method == "seidel";
+  session.precisionText = options.precision;
+  session.iterationsText = options.iterations;
+  if (options.arg1) {
+    session.ChooseArgument(1, options.arg1->argument);
+    SetRange(session.range1, *options.arg1);
+  }
+  if (options.arg2) {
+    session.ChooseArgument(2, options.arg2->argument);
+    SetRange(session.range2, *options.arg2);
+  }
+  if (!session.Start()) {
+    err << "tessaly-cli steady: a sweep field reads 0 (" << session.range1.initial.text << ", "
+        << session.range1.final.text << ", " << session.range1.step.text << ")\n";
+    return kExitUsage;
+  }
+  if (!session.ResultsReady()) return kExitError;  // the solver's message is on stderr
+  PrintListing(session.Listing(), out);
+  if (!options.listing.empty()) session.SaveListing(options.listing);
+  return kExitOk;
+}
+
+int RunTransientSession(const PerformanceOptions& options, model::TKelDesigner& document, const fs::path& graph,
+                        std::ostream& out) {
+  Progress progress;
+  performance::TransientSession session(document, progress, graph);
+  if (options.limit) session.Arguments().rebuild.markingsLimit = *options.limit;
+  if (!session.Open()) return kExitError;
+  for (const auto& [kind, object] : options.measures) session.AddItem(kind, object);
+  SetRange(session.time, *options.time);
+  if (options.arg2) {
+    session.ChooseArgument2(options.arg2->argument);
+    SetRange(session.range2, *options.arg2);
+  }
+  session.normalizationText = options.normalization;
+  session.precisionIndexText = options.precisionIndex;
+  session.Start();
+  PrintListing(session.Listing(), out);
+  if (!options.listing.empty()) session.SaveListing(options.listing);
+  return kExitOk;
+}
+
+int RunPerformance(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, bool transient) {
+  const char* name = transient ? "transient" : "steady";
+  PerformanceOptions options;
+  try {
+    options = ParseOptions(arguments, transient);
+  } catch (const std::invalid_argument& error) {
+    err << "tessaly-cli " << name << ": " << error.what() << "\nUsage: tessaly-cli "
+        << (transient ? kTransientUsage : kSteadyUsage) << "\n";
+    return kExitUsage;
+  }
+  model::RegisterStandardClasses();
+  StreamHost host(err);
+  model::TKelDesigner document(host);
+  try {
+    xml::LoadNet(document, options.net);
+  } catch (const std::exception& error) {
+    err << error.what() << "\n";
+    return kExitNetFailed;
+  }
+  try {
+    const PrivateGraphFile graph;
+    PrepareGraph(options, document, graph.Path());
+    return transient ? RunTransientSession(options, document, graph.Path(), out)
+                     : RunSteadySession(options, document, graph.Path(), out, err);
+  } catch (const std::exception& error) {
+    err << error.what() << "\n";
+    return kExitError;
+  }
+}
+
+}  // namespace
+
+int RunSteady(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  return RunPerformance(arguments, out, err, false);
+}
+
+int RunTransient(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  return RunPerformance(arguments, out, err, true);
+}
+
+}  // namespace tessaly::cli
