@@ -268,20 +268,17 @@ TEST(Seidel, RejectsASumOtherThanOneAndGaussSolvesTheSameChain) {
   EXPECT_NEAR(pi[0], chain.expected[0], 1e-12);
 }
 
-TEST(Seidel, SpentBudgetWithoutDivergingIsAnswered) {
-  // A budget of one sweep is far from 1e-6 on this chain, but the attempt
-  // that did not diverge stands because its sum rounds to 1.
+TEST(Seidel, ASpentBudgetAboveThePrecisionIsNoAnswer) {
+  // One sweep is far from 1e-6 on this chain: whatever the iteration has
+  // reached may sum to 1 and still be wrong, so the caller must fall back.
   const ChainCase chain = BirthDeath(6, 2.0, 3.0);
   Progress progress;
   std::vector<double> pi;
-  ASSERT_EQ(SolveSeidel(chain.q, {1e-6, 1}, pi, progress), SolveOutcome::Solved);
-  double sum = 0, furthest = 0;
-  for (int m = 0; m < 6; ++m) {
-    sum += pi[m];
-    furthest = std::max(furthest, std::fabs(pi[m] - chain.expected[m]));
-  }
-  EXPECT_EQ(std::lround(sum), 1);
-  EXPECT_GT(furthest, 1e-4);
+  EXPECT_EQ(SolveSeidel(chain.q, {1e-6, 1}, pi, progress), SolveOutcome::Rejected);
+  EXPECT_TRUE(pi.empty());
+  // The same chain with enough sweeps converges.
+  ASSERT_EQ(SolveSeidel(chain.q, {1e-6, 1000}, pi, progress), SolveOutcome::Solved);
+  for (int m = 0; m < 6; ++m) EXPECT_NEAR(pi[m], chain.expected[m], 1e-5);
 }
 
 // Keeps every status and gauge it is shown.

@@ -177,7 +177,13 @@ SolveOutcome SolveSeidel(const Generator& q, const SeidelSettings& settings, std
         if (progress.StopRequested()) return SolveOutcome::Stopped;
       }
     } while (j <= budget);
-    if (j > budget) break;
+    // A spent budget ends the restarts; what it leaves is an answer only if
+    // it reached the precision: an iteration still wandering (a periodic
+    // chain makes it oscillate for ever) can sum to 1 and be plainly wrong.
+    if (j > budget) {
+      if (!belowPrecision) return SolveOutcome::Rejected;
+      break;
+    }
     if (successful || s + 1 > size - 1) break;
   }
   if (!successful) return SolveOutcome::Rejected;
