@@ -49,6 +49,25 @@ TEST_F(PerformanceSessionTest, ARateSweepSolvedByEitherMethod) {
   }
 }
 
+TEST_F(PerformanceSessionTest, TheListingsCommaStaysInTheListing) {
+  TwoStateCycle(2, 3);
+  RecordingProgress progress;
+  SteadyStateSession session(doc, progress, BuildGraph());
+  ASSERT_TRUE(session.Open());
+  session.AddItem(kTokensCount, "p1");
+  session.ChooseArgument(1, "Lm1");
+  session.range1 = {{"0.5"}, {"1"}, {"0.5"}};
+  ASSERT_TRUE(session.Start());
+  EXPECT_EQ(session.Listing()[4], "0,5000\t0,8571");
+  // Numbers written and read afterwards still use ".".
+  CalcEngine engine(doc);
+  ASSERT_TRUE(engine.LoadGraph(WriteGraph("Totally found markings number = 2\r\nPositionsList: p1;p2;\r\n"
+                                          "M0 = [1,0] [t1>M1;\\\\0.25;\r\nM1 = [0,1] [t2>M0;\\\\1.5;\r\n"),
+                               false));
+  engine.BuildGenerator();
+  EXPECT_EQ(engine.Q().offDiagonal.value, (std::vector<double>{0.5, 4.5}));
+}
+
 TEST_F(PerformanceSessionTest, AMarkingSweepRebuildsTheGraphAndPutsTheMarkingBack) {
   TwoStateCycle(2, 3);
   RecordingProgress progress;
@@ -122,6 +141,13 @@ TEST_F(PerformanceSessionTest, TransientProbabilitiesOverTime) {
   EXPECT_NEAR(TokensIn(session.Engine(), "p1", 2), 0.6, 1e-9);
   EXPECT_DOUBLE_EQ(session.Lambda(), 3);
   EXPECT_EQ(session.Listing()[2], "Argument Value (Time)");
+  EXPECT_TRUE(host.information.empty());
+
+  // Too few terms for Lambda t = 60: the user is told, once.
+  session.precisionIndexText = "20";
+  ASSERT_TRUE(session.Start());
+  ASSERT_EQ(host.information.size(), 1u);
+  EXPECT_EQ(host.information[0].rfind("The precision index 20 is too small from time 10 on", 0), 0u) << host.information[0];
 }
 
 TEST_F(PerformanceSessionTest, TransientAbsorptionAndNormalisation) {

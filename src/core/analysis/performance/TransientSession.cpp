@@ -8,6 +8,7 @@
 #include "analysis/performance/Listing.h"
 #include "analysis/performance/SteadyStateSession.h"
 #include "model/KelDesigner.h"
+#include "text/NumberFormat.h"
 
 namespace tessaly::performance {
 
@@ -91,6 +92,7 @@ void TransientSession::Run(const std::vector<double>& times, const std::vector<d
   const int n1 = static_cast<int>(times.size()), n2 = static_cast<int>(points2.size());
   engine_.ResolveDependencies();
   engine_.AllocateResults(n1, n2);
+  truncationShown_ = false;
   timeValues_.assign(times.size(), 0);
   values2_.assign(points2.size(), 0);
   const double saved2 = arguments_.Get(argument2);
@@ -105,13 +107,14 @@ void TransientSession::Run(const std::vector<double>& times, const std::vector<d
     for (int i = 0; i < n2 && !breakRequested_; ++i) {
       arguments_.Set(argument2, points2[static_cast<std::size_t>(i)]);
       engine_.BuildGenerator();
-      progress_.SetStatus(kFillingStatus);
+      progress_.SetStatus(kUniformizeStatus);
       chain_ = Uniformize(engine_.Q(), Normalization());
-      progress_.SetStatus(kPreparingStatus);
+      progress_.SetStatus(kPrepareVectorsStatus);
       if (!PrepareVectors(chain_, PrecisionIndex(), vectors_, *breakAware_) || breakRequested_) break;
       for (int j = 0; j < n1; ++j) {
         const double t = times[static_cast<std::size_t>(j)];
         if (!TransientAt(chain_, vectors_, t, engine_.Probabilities(), *breakAware_)) break;
+        WarnWhenTruncated(t, PrecisionIndex());
         engine_.EvaluateMeasures(j, i, *breakAware_);
         timeValues_[static_cast<std::size_t>(j)] = t;
         iterationsStatus_ = "Iterations to go: " + std::to_string(n1 * (n2 - i) - j);
@@ -134,6 +137,19 @@ void TransientSession::Run(const std::vector<double>& times, const std::vector<d
   if (breakRequested_) return;
   listing_ = argument2 == kNoArgument ? OneDimensionalListing(engine_, "Time", timeValues_)
                                       : TwoDimensionalListing(engine_, "Time", timeValues_, argument2, values2_);
+}
+
+// The sum over K terms loses the Poisson weight beyond K; once Lambda t
+// nears K the results drop towards 0, which the user must be told.
+void TransientSession::WarnWhenTruncated(double t, int k) {
+  if (truncationShown_) return;
+  const long double mass = TruncatedMass(PoissonWeights(chain_.lambda * t, k));
+  if (mass >= 0.999L) return;
+  truncationShown_ = true;
+  document_.GetHost().ShowInformation("The precision index " + std::to_string(k) + " is too small from time " +
+                                      text::FormatGeneral(t) + " on (Lambda x t = " +
+                                      text::FormatGeneral(chain_.lambda * t) +
+                                      "): the probabilities there are incomplete. Increase the precision index.");
 }
 
 void TransientSession::BackToIdle() {

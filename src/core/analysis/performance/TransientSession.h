@@ -16,9 +16,6 @@ class Progress;
 
 namespace tessaly::performance {
 
-inline constexpr const char* kFillingStatus = "Now: Filling stochastic matrix";
-inline constexpr const char* kPreparingStatus = "Now: Preparing P-vectors";
-
 // The transient analysis window without its widgets: time as the first
 // argument, an optional second one, uniformization with its normalisation
 // coefficient and precision index, the run with Break and the listing.
@@ -62,6 +59,8 @@ class TransientSession {
 
  private:
   void Run(const std::vector<double>& times, const std::vector<double>& points2);
+  // Tells the user once when K terms cannot hold the probability at time t.
+  void WarnWhenTruncated(double t, int k);
   double Normalization() const;
   int PrecisionIndex() const;
   void BackToIdle();
@@ -77,6 +76,7 @@ class TransientSession {
   std::vector<std::vector<double>> vectors_;
   std::string iterationsStatus_;
   std::vector<double> timeValues_, values2_;
+  bool truncationShown_ = false;
   std::vector<std::string> listing_;
 };
 
