@@ -132,7 +132,7 @@ void SteadyStateSession::Run(int n1, int n2) {
         const SolveOutcome outcome = SolveSteadyState();
         if (outcome == SolveOutcome::Stopped) break;
         if (outcome != SolveOutcome::Solved) {
-          document_.GetHost().ShowError(kCouldNotSolve);
+          document_.GetHost().ShowError(outcome == SolveOutcome::OutOfMemory ? kGaussTooLarge : kCouldNotSolve);
           solved = false;
           break;
         }

@@ -17,6 +17,8 @@ class Progress;
 namespace tessaly::performance {
 
 inline constexpr const char* kCouldNotSolve = "Could not solve the equation sistem. Calculation aborted!";
+inline constexpr const char* kGaussTooLarge =
+    "The Gauss method would need more memory than there is for this graph. Calculation aborted! Choose Seidel.";
 inline constexpr const char* kIdleStatus = "Now : Idle";
 inline constexpr const char* kNoIterationsStatus = "Iterations to go :  N/A";
 
@@ -45,6 +47,10 @@ class SteadyStateSession {
   // Choosing a marking argument disables its step field and sets it to 1.
   void ChooseArgument(int which, const std::string& text);
   bool RebuildSettingsEnabled() const;
+  // Choosing "None" as the first argument disables its fields and the
+  // second argument's group.
+  bool FirstArgumentFieldsEnabled() const { return argument1 != kNoArgument; }
+  bool SecondArgumentEnabled() const { return argument1 != kNoArgument; }
   bool StartEnabled() const;
   std::string StartHint() const;
 
