@@ -70,18 +70,25 @@ int PositionKey(std::string_view name) {
   return !name.empty() && name.front() == 'b' ? number + 100 : number;
 }
 
-std::vector<Position> OrderPositions(const model::TKelDesigner& document, const GroupFilter& filter) {
+std::vector<Position> OrderPositions(const std::vector<Position>& added) {
   std::vector<Position> positions;
-  for (int i = 0; i < document.ObjectCount(); ++i) {
-    auto* place = dynamic_cast<model::TclsNode*>(&document.Objects(i));
-    if (place == nullptr || !PassesFilter(filter, *place)) continue;
-    Position position{place->Name(), dynamic_cast<model::TclsNodeContinuous*>(place) != nullptr, place};
+  for (const Position& position : added) {
     const int key = PositionKey(position.name);
     auto at = positions.begin();
     while (at != positions.end() && !(BareNumber(at->name) > key)) ++at;
-    positions.insert(at, std::move(position));
+    positions.insert(at, position);
   }
   return positions;
+}
+
+std::vector<Position> OrderPositions(const model::TKelDesigner& document, const GroupFilter& filter) {
+  std::vector<Position> added;
+  for (int i = 0; i < document.ObjectCount(); ++i) {
+    auto* place = dynamic_cast<model::TclsNode*>(&document.Objects(i));
+    if (place == nullptr || !PassesFilter(filter, *place)) continue;
+    added.push_back({place->Name(), dynamic_cast<model::TclsNodeContinuous*>(place) != nullptr, place});
+  }
+  return OrderPositions(added);
 }
 
 ClassicalBuilder::ClassicalBuilder(model::TKelDesigner& document, Progress& progress, BuildSettings settings,

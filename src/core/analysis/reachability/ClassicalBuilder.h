@@ -49,6 +49,8 @@ int BareNumber(std::string_view name);
 // The places of the build in position order: each one goes before the first
 // earlier place whose bare number is greater than its key.
 std::vector<Position> OrderPositions(const model::TKelDesigner& document, const GroupFilter& filter);
+// The same rule over positions given in the order they are added.
+std::vector<Position> OrderPositions(const std::vector<Position>& added);
 
 // The classical construction: breadth-first passes over the live net, each
 // marking written into the places, its open transitions fired one at a time

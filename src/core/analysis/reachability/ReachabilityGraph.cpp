@@ -183,6 +183,18 @@ int ReachabilityGraph::ChainLabel(int first, int second) {
   return entry->second;
 }
 
+int ReachabilityGraph::NamedLabel(const std::string& name, model::TclsTrans* transition) {
+  for (std::size_t i = 0; i < transitions_.size(); ++i) {
+    if (transitions_[i] == transition) return static_cast<int>(i);
+  }
+  const auto [entry, added] = chainLabels_.try_emplace(name, static_cast<int>(labels_.size()));
+  if (added) {
+    labels_.push_back(name);
+    labelTransitions_.push_back(transition);
+  }
+  return entry->second;
+}
+
 std::string ReachabilityGraph::ValuesText(int m) const {
   std::string text;
   const auto values = Values(m);

@@ -84,6 +84,10 @@ class ReachabilityGraph {
   // --- labels: one per transition of the build, then the chains
   int TransitionLabel(int transitionIndex) const { return transitionIndex; }
   int ChainLabel(int first, int second);
+  // The label of a transition by name: its own when it is one of the
+  // graph's transitions, else one added for it (a composed graph's arcs name
+  // transitions of every group).
+  int NamedLabel(const std::string& name, model::TclsTrans* transition);
   const std::string& Label(int label) const { return labels_[static_cast<std::size_t>(label)]; }
   model::TclsTrans* LabelTransition(int label) const { return labelTransitions_[static_cast<std::size_t>(label)]; }
   const std::vector<model::TclsTrans*>& Transitions() const { return transitions_; }
