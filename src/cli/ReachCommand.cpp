@@ -21,11 +21,12 @@ namespace tessaly::cli {
 
 const char* const kReachUsage =
     "reach NET [-o GRAPH.rag] [--limit N] [--priority] [--remove-unsteady]\n"
-    "         [--no-unbounded-control] [--balance] [--keep-marking] [--analyse]\n"
+    "         [--no-unbounded-control] [--balance] [--keep-marking] [--analyse] [--tensorial]\n"
     "      Build the reachability graph of a net from its marking and write the\n"
     "      graph file (to current.rag, as the editor does, without -o). Prints\n"
     "      the number of markings; --analyse adds the behavioural properties and\n"
-    "      the transition counters. The limit defaults to 50000.";
+    "      the transition counters. The limit defaults to 50000. --tensorial\n"
+    "      composes the graphs of the net's groups (tags g1, g2, s1-2, ...).";
 
 namespace {
 
@@ -33,7 +34,7 @@ struct ReachOptions {
   std::string net, output;
   std::optional<int> limit;
   bool priority = false, removeUnsteady = false, noUnboundedControl = false;
-  bool balance = false, keepMarking = false, analyse = false;
+  bool balance = false, keepMarking = false, analyse = false, tensorial = false;
 };
 
 ReachOptions ParseOptions(const std::vector<std::string>& arguments) {
@@ -66,6 +67,8 @@ ReachOptions ParseOptions(const std::vector<std::string>& arguments) {
       options.keepMarking = true;
     } else if (argument == "--analyse") {
       options.analyse = true;
+    } else if (argument == "--tensorial") {
+      options.tensorial = true;
     } else if (argument.starts_with("-") || !options.net.empty()) {
       throw std::invalid_argument("unexpected argument \"" + argument + "\"");
     } else {
@@ -83,6 +86,7 @@ void Configure(reachability::ReachabilitySession& session, const ReachOptions& o
   session.SetRemoveUnsteady(options.removeUnsteady);
   session.SetUnboundedControl(!options.noUnboundedControl);
   session.SetBalanceCalculation(options.balance);
+  if (options.tensorial) session.SetAlgorithm(reachability::ConstructionAlgorithm::Tensorial);
   session.SetResetInitialMarking(!options.keepMarking);
   session.SetCaption(model::OpenedNetCaption(options.net));
   session.SetCurrentGraphFile(options.output.empty() ? reachability::CurrentGraphFile(reachability::ProgramFolder())
@@ -119,6 +123,7 @@ int RunReach(const std::vector<std::string>& arguments, std::ostream& out, std::
   Configure(session, options);
   try {
     session.Build();
+    if (session.Graph() == nullptr) return kExitError;  // the reason is on stderr
     out << "Totally found markings number = " << session.Graph()->Count() << "\n";
     if (options.analyse) {
       session.Analyse();

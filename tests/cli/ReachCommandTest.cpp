@@ -69,6 +69,20 @@ TEST_F(ReachCommandTest, ALimitedBuildStillSucceeds) {
   EXPECT_NE(ReadBytes(In("two.rag")).find("!!!Warning : Marking number limit exceeded\r\n"), std::string::npos);
 }
 
+TEST_F(ReachCommandTest, TensorialBuildOfTwoGroups) {
+  const Result result = RunCli({"reach", (kData / "nets" / "two_groups.pn2").string(), "--tensorial", "-o", In("g.rag")});
+  ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+  EXPECT_EQ(result.out, "Totally found markings number = 4\n");
+  EXPECT_EQ(AfterCaption(ReadBytes(In("g.rag"))),
+            "Totally found markings number = 4\r\nPositionsList: p1;p2;p3;p4;\r\n"
+            "M0 = [1,0,1,0] [t3>M3;\r\nM1 = [0,1,1,0] [t1>M0;\r\nM2 = [1,0,0,1] [t2>M0;\r\n"
+            "M3 = [0,1,0,1] [t1>M2;t2>M1;\r\n\r\n");
+  // A net without groups: nothing built, the reason on stderr.
+  const Result refused = RunCli({"reach", kTwoPlaces, "--tensorial", "-o", In("none.rag")});
+  EXPECT_EQ(refused.exitCode, kExitError);
+  EXPECT_NE(refused.err.find("Group Index is incorrect !"), std::string::npos);
+}
+
 TEST_F(ReachCommandTest, BadInputEndsWithAMessage) {
   const struct {
     std::vector<std::string> arguments;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "analysis/reachability/GraphFile.h"
+#include "analysis/reachability/TensorialBuilder.h"
 #include "analysis/reachability/UnsteadyRemoval.h"
 #include "formula/ExtendedArithmetic.h"
 #include "model/KelDesigner.h"
@@ -112,6 +113,10 @@ void ReachabilitySession::FillStatistics() {
 }
 
 void ReachabilitySession::Build() {
+  if (algorithm_ == ConstructionAlgorithm::Tensorial) {
+    BuildTensorial();
+    return;
+  }
   const auto start = std::chrono::steady_clock::now();
   EnterBusy();
   limitReached_ = graphBuilt_ = false;
@@ -162,6 +167,11 @@ void ReachabilitySession::FinishBuild(ClassicalBuilder& builder, std::chrono::st
   }
   if (settings_.removeUnsteady) RemoveUnsteady(builder.Graph(), *stopAware_);
   graph_ = builder.TakeGraph();
+  ShowBuiltGraph(start);
+}
+
+// Fills the views from the graph and writes "current.rag".
+void ReachabilitySession::ShowBuiltGraph(std::chrono::steady_clock::time_point start) {
   durationText_ = FormatBuildDuration(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start));
   statistics_.steadyMarkingsFound = settings_.removeUnsteady ? std::to_string(graph_->Count()) : "n/a";
@@ -170,6 +180,60 @@ void ReachabilitySession::FinishBuild(ClassicalBuilder& builder, std::chrono::st
   graphBuilt_ = true;
   SetGauge(100);
   controls_.analyse = true;
+}
+
+// The groups' graphs composed along the chain. The net's marking is put
+// back afterwards when asked to, like the classical build's M0.
+void ReachabilitySession::BuildTensorial() {
+  const auto start = std::chrono::steady_clock::now();
+  EnterBusy();
+  settings_.priorityMode = settings_.removeUnsteady = false;
+  limitReached_ = graphBuilt_ = false;
+  noDeadMarking_ = true;
+  graph_.reset();
+  selectedRow_ = -1;
+  arcChoices_.clear();
+  if (visible_) document_.SetSimulationMode(true);
+  FillStatistics();
+  std::vector<std::pair<model::TclsNode*, double>> marking;
+  for (int i = 0; i < document_.ObjectCount(); ++i) {
+    if (auto* p = dynamic_cast<model::TclsNodeDiscrete*>(&document_.Objects(i))) marking.emplace_back(p, p->Tokens());
+    if (auto* b = dynamic_cast<model::TclsNodeContinuous*>(&document_.Objects(i))) marking.emplace_back(b, b->Level());
+  }
+  auto putMarkingBack = [&] {
+    if (!settings_.resetInitialMarking) return;
+    for (const auto& [place, value] : marking) {
+      if (auto* p = place->AsDiscretePlace()) p->SetTokens(value);
+      if (auto* b = place->AsContinuousPlace()) b->SetLevel(value);
+    }
+  };
+  const bool wasLocked = document_.UpdateLock();
+  document_.SetUpdateLock(true);
+  stopRequested_ = false;
+  try {
+    TensorialBuilder builder(document_, *stopAware_, settings_);
+    std::unique_ptr<ReachabilityGraph> graph = builder.Build();
+    limitReached_ = builder.LimitReached();
+    noDeadMarking_ = builder.NoDeadMarking();
+    putMarkingBack();
+    if (graph) {
+      SetStatus(kRemoveUnsteadyStatus);
+      SetStatus(kPrepareStatisticsStatus);
+      graph_ = std::move(graph);
+      statistics_.markingsFound = graph_->Count();
+      limitLabelsShown_ = graph_->Count() >= settings_.markingsLimit && limitReached_;
+      ShowBuiltGraph(start);
+    }
+  } catch (...) {
+    putMarkingBack();
+    document_.SetUpdateLock(wasLocked);
+    document_.Refresh();
+    LeaveBusy();
+    throw;
+  }
+  document_.SetUpdateLock(wasLocked);
+  document_.Refresh();
+  LeaveBusy();
 }
 
 void ReachabilitySession::Analyse() {

@@ -20,6 +20,9 @@ class TKelDesigner;
 
 namespace tessaly::reachability {
 
+// The radio group "Construction algorithm": "Classical", "Tenzorial".
+enum class ConstructionAlgorithm { Classical, Tensorial };
+
 // Which of the window's controls are enabled. `settings` stands for every
 // check box, the spin edit, the radio group and "Group settings".
 struct ReachabilityControls {
@@ -54,6 +57,8 @@ class ReachabilitySession {
   // Checking it also checks "Enable Priority Mode".
   void SetRemoveUnsteady(bool on);
   void SetBalanceCalculation(bool on) { settings_.balanceCalculation = on; }
+  ConstructionAlgorithm Algorithm() const { return algorithm_; }
+  void SetAlgorithm(ConstructionAlgorithm algorithm) { algorithm_ = algorithm; }
   // Shown: open transitions are highlighted while markings are written.
   void SetVisible(bool visible) { visible_ = visible; }
   // Where "current.rag" goes, and the caption that names the net in it.
@@ -118,12 +123,15 @@ class ReachabilitySession {
   void LeaveBusy();
   void FillStatistics();
   void FinishBuild(ClassicalBuilder& builder, std::chrono::steady_clock::time_point start);
+  void BuildTensorial();
+  void ShowBuiltGraph(std::chrono::steady_clock::time_point start);
   void ApplyMarkingToNet(int m);
 
   model::TKelDesigner& document_;
   Progress& progress_;
   std::unique_ptr<StopAwareProgress> stopAware_;
   BuildSettings settings_;
+  ConstructionAlgorithm algorithm_ = ConstructionAlgorithm::Classical;
   bool visible_ = true;
   std::filesystem::path currentGraphFile_;
   std::string caption_;

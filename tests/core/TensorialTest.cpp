@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/reachability/GroupTags.h"
+#include "analysis/reachability/TensorialBuilder.h"
+#include "model/ArcCollection.h"
+#include "model/Links.h"
+#include "support/ReachabilityFixture.h"
+
+namespace tessaly::reachability {
+namespace {
+
+using namespace model;
+
+// A chain of groups: group n has places p(2n-1) (one token) and p(2n), a
+// local transition moving the token back, and the synchronising transition
+// between n and n+1 takes the first place's token of both groups.
+class TensorialTest : public testing::ReachabilityFixture {
+ protected:
+  TKelObject& Tagged(TKelObject& object, const std::string& tag) {
+    object.SetGroup(tag);
+    return object;
+  }
+  void Chain(int groups) {
+    for (int n = 1; n <= groups; ++n) {
+      const std::string g = "g" + std::to_string(n);
+      Tagged(Place("p" + std::to_string(2 * n - 1), 1), g);
+      Tagged(Place("p" + std::to_string(2 * n), 0), g);
+    }
+    for (int n = 1; n <= groups; ++n) {
+      const std::string g = "g" + std::to_string(n);
+      auto& back = Tagged(Transition("t" + std::to_string(n)), g);
+      Tagged(Join<TclsLinkNormal>(*doc.FindObject("p" + std::to_string(2 * n)), back, 1), g);
+      Tagged(Join<TclsLinkNormal>(back, *doc.FindObject("p" + std::to_string(2 * n - 1)), 1), g);
+    }
+    for (int n = 1; n < groups; ++n) {
+      auto& s = Tagged(Transition("t" + std::to_string(10 + n)), "s" + std::to_string(n) + "-" + std::to_string(n + 1));
+      for (int side : {n, n + 1}) {
+        const std::string g = "g" + std::to_string(side);
+        Tagged(Join<TclsLinkNormal>(*doc.FindObject("p" + std::to_string(2 * side - 1)), s, 1), g);
+        Tagged(Join<TclsLinkNormal>(s, *doc.FindObject("p" + std::to_string(2 * side)), 1), g);
+      }
+    }
+  }
+
+  // Every arc joins markings that differ by exactly the firing its label names.
+  void ExpectEveryArcIsItsFiring() {
+    const ReachabilityGraph& graph = *session.Graph();
+    CollectArcsOfAll(doc);
+    for (int m = 0; m < graph.Count(); ++m) {
+      for (const GraphArc& arc : graph.Arcs(m)) {
+        session.SelectRow(m);
+        auto& t = dynamic_cast<TclsTrans&>(*doc.FindObject(graph.Label(arc.label)));
+        ASSERT_TRUE(t.Open()) << "M" << m << " " << graph.Label(arc.label);
+        t.Fire();
+        for (int p = 0; p < graph.PositionCount(); ++p) {
+          const auto& place = dynamic_cast<TclsNodeDiscrete&>(*doc.FindObject(graph.Positions()[p].name));
+          EXPECT_EQ(place.Tokens(), graph.Value(arc.target, p))
+              << "M" << m << " -" << graph.Label(arc.label) << "-> M" << arc.target << " at " << place.Name();
+        }
+      }
+    }
+  }
+
+  // What a build must leave as it was: every arc's ends, each place's tokens
+  // and each transition's arc lists (taken whole before the first snapshot).
+  std::vector<std::string> DocumentState() {
+    std::vector<std::string> state;
+    for (int i = 0; i < doc.ObjectCount(); ++i) {
+      const TKelObject& object = doc.Objects(i);
+      if (const auto* arc = dynamic_cast<const TclsLink*>(&object)) {
+        state.push_back(arc->Source()->Name() + ">" + arc->Destination()->Name());
+      } else if (const auto* p = dynamic_cast<const TclsNodeDiscrete*>(&object)) {
+        state.push_back(p->Name() + "=" + std::to_string(p->Tokens()));
+      } else if (const auto* t = dynamic_cast<const TclsTrans*>(&object)) {
+        state.push_back(t->Name() + ":" + std::to_string(t->InputArcs().size()) + "/" + std::to_string(t->OutputArcs().size()));
+      }
+    }
+    return state;
+  }
+};
+
+TEST_F(TensorialTest, TwoGroupsOfTwoMarkingsGiveFourProductMarkings) {
+  Chain(2);
+  CollectArcsOfAll(doc);
+  const auto before = DocumentState();
+  session.SetAlgorithm(ConstructionAlgorithm::Tensorial);
+  session.Build();
+  ASSERT_TRUE(session.GraphBuilt());
+  // R (group 2) outer, L (group 1) inner; the local arcs lifted twice, one
+  // synchronised arc for the one pair of synchronising arcs.
+  EXPECT_EQ(Lines(),
+            "M0 = [1,0,1,0] [t11>M3;\n"
+            "M1 = [0,1,1,0] [t1>M0;\n"
+            "M2 = [1,0,0,1] [t2>M0;\n"
+            "M3 = [0,1,0,1] [t1>M2;t2>M1;\n");
+  EXPECT_EQ(session.Status(), kPrepareStatisticsStatus);
+  ExpectEveryArcIsItsFiring();
+  session.Close();
+  EXPECT_EQ(DocumentState(), before);
+}
+
+TEST_F(TensorialTest, AChainOfThreeGroups) {
+  Chain(3);
+  session.SetAlgorithm(ConstructionAlgorithm::Tensorial);
+  session.Build();
+  ASSERT_TRUE(session.GraphBuilt());
+  EXPECT_EQ(session.Graph()->Count(), 8);
+  // The counters are those of the last group filter, reset with the
+  // composed graph.
+  session.Analyse();
+  for (const auto& [name, counter] : session.TransitionCounters()) EXPECT_EQ(counter, 0) << name;
+  EXPECT_FALSE(session.TransitionCounters().empty());
+  ExpectEveryArcIsItsFiring();
+}
+
+TEST_F(TensorialTest, TagsAndGroupsItRefuses) {
+  Chain(2);
+  session.SetAlgorithm(ConstructionAlgorithm::Tensorial);
+  doc.FindObject("p2")->SetGroup("gx");
+  session.Build();
+  EXPECT_FALSE(session.GraphBuilt());
+  ASSERT_FALSE(host.information.empty());
+  EXPECT_EQ(host.information.back(), kGroupIndexIncorrect);
+  EXPECT_TRUE(session.Controls().build);
+
+  for (int i = 0; i < doc.ObjectCount(); ++i) doc.Objects(i).SetGroup("g1");
+  session.Build();
+  EXPECT_EQ(host.information.back(), kTooFewGroups);
+  EXPECT_FALSE(session.GraphBuilt());
+}
+
+TEST_F(TensorialTest, TheDocumentIsLeftAsItWasAfterAStopOrAnError) {
+  Chain(2);
+  CollectArcsOfAll(doc);
+  const auto before = DocumentState();
+  session.SetAlgorithm(ConstructionAlgorithm::Tensorial);
+  progress.stopAfterDispatches = 1;
+  session.Build();
+  EXPECT_EQ(DocumentState(), before);
+
+  progress.stopAfterDispatches = -1;
+  progress.stop = false;
+  dynamic_cast<TclsTrans&>(*doc.FindObject("t2")).Guard().SetFormulaUnchecked("Q9_TOKENS");
+  EXPECT_THROW(session.Build(), std::exception);
+  EXPECT_EQ(DocumentState(), before);
+  EXPECT_FALSE(doc.UpdateLock());
+  EXPECT_TRUE(session.Controls().build);
+}
+
+}  // namespace
+}  // namespace tessaly::reachability
