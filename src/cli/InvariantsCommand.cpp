@@ -8,7 +8,7 @@
 
 #include "CommandLine.h"
 #include "NetCommands.h"
-#include "StreamHost.h"
+#include "CommandSupport.h"
 #include "analysis/invariants/InvariantFile.h"
 #include "analysis/invariants/InvariantsSession.h"
 #include "model/ClassRegistry.h"
@@ -72,37 +72,26 @@ void PrintMatrix(const invariants::InvariantsSession& session, int tab, std::ost
 }  // namespace
 
 int RunInvariants(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  InvariantsOptions options;
-  try {
-    options = ParseOptions(arguments);
-  } catch (const std::invalid_argument& error) {
-    err << "tessaly-cli invariants: " << error.what() << "\nUsage: tessaly-cli " << kInvariantsUsage << "\n";
-    return kExitUsage;
-  }
-  model::RegisterStandardClasses();
-  StreamHost host(err);
-  model::TKelDesigner document(host);
-  try {
-    xml::LoadNet(document, options.net);
-  } catch (const std::exception& error) {
-    err << error.what() << "\n";
-    return kExitNetFailed;
-  }
-  try {
-    invariants::InvariantsSession session(document);
-    session.Calculate();
-    for (const std::string& line : session.PropertyLines()) out << line << "\n";
-    PrintMatrix(session, invariants::kTabPInvariants, out);
-    PrintMatrix(session, invariants::kTabTInvariants, out);
-    if (!options.output.empty()) {
-      session.SelectTab(options.tab.value_or(invariants::kTabPInvariants));
-      session.SaveToFile(options.output);
+  const auto parsed = ParseOrExplain("invariants", kInvariantsUsage, err, [&] { return ParseOptions(arguments); });
+  if (!parsed) return kExitUsage;
+  const InvariantsOptions& options = *parsed;
+  return WithLoadedNet(options.net, err, [&](model::TKelDesigner& document) {
+    try {
+      invariants::InvariantsSession session(document);
+      session.Calculate();
+      for (const std::string& line : session.PropertyLines()) out << line << "\n";
+      PrintMatrix(session, invariants::kTabPInvariants, out);
+      PrintMatrix(session, invariants::kTabTInvariants, out);
+      if (!options.output.empty()) {
+        session.SelectTab(options.tab.value_or(invariants::kTabPInvariants));
+        session.SaveToFile(options.output);
+      }
+    } catch (const std::exception& error) {
+      err << error.what() << "\n";
+      return kExitError;
     }
-  } catch (const std::exception& error) {
-    err << error.what() << "\n";
-    return kExitError;
-  }
-  return kExitOk;
+    return kExitOk;
+  });
 }
 
 }  // namespace tessaly::cli

@@ -11,7 +11,7 @@
 
 #include "CommandLine.h"
 #include "NetCommands.h"
-#include "StreamHost.h"
+#include "CommandSupport.h"
 #include "analysis/performance/SteadyStateSession.h"
 #include "analysis/performance/TransientSession.h"
 #include "analysis/reachability/ReachabilitySession.h"
@@ -222,33 +222,20 @@ int RunTransientSession(const PerformanceOptions& options, model::TKelDesigner& 
 }
 
 int RunPerformance(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, bool transient) {
-  const char* name = transient ? "transient" : "steady";
-  PerformanceOptions options;
-  try {
-    options = ParseOptions(arguments, transient);
-  } catch (const std::invalid_argument& error) {
-    err << "tessaly-cli " << name << ": " << error.what() << "\nUsage: tessaly-cli "
-        << (transient ? kTransientUsage : kSteadyUsage) << "\n";
-    return kExitUsage;
-  }
-  model::RegisterStandardClasses();
-  StreamHost host(err);
-  model::TKelDesigner document(host);
-  try {
-    xml::LoadNet(document, options.net);
-  } catch (const std::exception& error) {
-    err << error.what() << "\n";
-    return kExitNetFailed;
-  }
-  try {
-    const PrivateGraphFile graph;
-    PrepareGraph(options, document, graph.Path());
-    return transient ? RunTransientSession(options, document, graph.Path(), out)
-                     : RunSteadySession(options, document, graph.Path(), out, err);
-  } catch (const std::exception& error) {
-    err << error.what() << "\n";
-    return kExitError;
-  }
+  const auto parsed = ParseOrExplain(transient ? "transient" : "steady", transient ? kTransientUsage : kSteadyUsage, err,
+                                     [&] { return ParseOptions(arguments, transient); });
+  if (!parsed) return kExitUsage;
+  return WithLoadedNet(parsed->net, err, [&](model::TKelDesigner& document) {
+    try {
+      const PrivateGraphFile graph;
+      PrepareGraph(*parsed, document, graph.Path());
+      return transient ? RunTransientSession(*parsed, document, graph.Path(), out)
+                       : RunSteadySession(*parsed, document, graph.Path(), out, err);
+    } catch (const std::exception& error) {
+      err << error.what() << "\n";
+      return kExitError;
+    }
+  });
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "CommandLine.h"
 #include "NetCommands.h"
-#include "StreamHost.h"
+#include "CommandSupport.h"
 #include "analysis/reachability/GraphFile.h"
 #include "analysis/reachability/ReachabilitySession.h"
 #include "host/Progress.h"
@@ -93,6 +93,8 @@ void Configure(reachability::ReachabilitySession& session, const ReachOptions& o
                                                      : std::filesystem::path(options.output));
 }
 
+int Reach(const ReachOptions& options, model::TKelDesigner& document, std::ostream& out, std::ostream& err);
+
 void PrintAnalysis(const reachability::ReachabilitySession& session, std::ostream& out) {
   for (const std::string& line : session.PropertyLines()) out << line << "\n";
   out << "Transition counter\n";
@@ -102,22 +104,14 @@ void PrintAnalysis(const reachability::ReachabilitySession& session, std::ostrea
 }  // namespace
 
 int RunReach(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  ReachOptions options;
-  try {
-    options = ParseOptions(arguments);
-  } catch (const std::invalid_argument& error) {
-    err << "tessaly-cli reach: " << error.what() << "\nUsage: tessaly-cli " << kReachUsage << "\n";
-    return kExitUsage;
-  }
-  model::RegisterStandardClasses();
-  StreamHost host(err);
-  model::TKelDesigner document(host);
-  try {
-    xml::LoadNet(document, options.net);
-  } catch (const std::exception& error) {
-    err << error.what() << "\n";
-    return kExitNetFailed;
-  }
+  const auto parsed = ParseOrExplain("reach", kReachUsage, err, [&] { return ParseOptions(arguments); });
+  if (!parsed) return kExitUsage;
+  return WithLoadedNet(parsed->net, err, [&](model::TKelDesigner& document) { return Reach(*parsed, document, out, err); });
+}
+
+namespace {
+
+int Reach(const ReachOptions& options, model::TKelDesigner& document, std::ostream& out, std::ostream& err) {
   Progress progress;
   reachability::ReachabilitySession session(document, progress);
   Configure(session, options);
@@ -135,5 +129,7 @@ int RunReach(const std::vector<std::string>& arguments, std::ostream& out, std::
   }
   return kExitOk;
 }
+
+}  // namespace
 
 }  // namespace tessaly::cli

@@ -9,7 +9,7 @@
 
 #include "CommandLine.h"
 #include "NetCommands.h"
-#include "StreamHost.h"
+#include "CommandSupport.h"
 #include "model/ClassRegistry.h"
 #include "model/DesignerCaption.h"
 #include "model/KelDesigner.h"
@@ -157,23 +157,10 @@ int Simulate(const SimulateOptions& options, model::TKelDesigner& document, std:
 }  // namespace
 
 int RunSimulate(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  SimulateOptions options;
-  try {
-    options = ParseOptions(arguments);
-  } catch (const std::invalid_argument& error) {
-    err << "tessaly-cli simulate: " << error.what() << "\nUsage: tessaly-cli " << kSimulateUsage << "\n";
-    return kExitUsage;
-  }
-  model::RegisterStandardClasses();
-  StreamHost host(err);
-  model::TKelDesigner document(host);
-  try {
-    xml::LoadNet(document, options.net);
-  } catch (const std::exception& error) {
-    err << error.what() << "\n";
-    return kExitNetFailed;
-  }
-  return Simulate(options, document, out, err);
+  const auto parsed = ParseOrExplain("simulate", kSimulateUsage, err, [&] { return ParseOptions(arguments); });
+  if (!parsed) return kExitUsage;
+  return WithLoadedNet(parsed->net, err,
+                       [&](model::TKelDesigner& document) { return Simulate(*parsed, document, out, err); });
 }
 
 }  // namespace tessaly::cli
