@@ -11,6 +11,7 @@
 
 #include "CommandLine.h"
 #include "NetCommands.h"
+#include "support/CommandFolder.h"
 #include "support/RunCli.h"
 
 namespace tessaly::cli {
@@ -18,19 +19,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kData = fs::path(TESSALY_TEST_DATA_DIR);
-const std::string kCycle = (kData / "nets" / "cycle.pn2").string();
-
+using testing::AfterCaption;
+using testing::kData;
+using testing::ReadBytes;
 using testing::Result;
 using testing::RunCli;
 
-class PerformanceCommandsTest : public ::testing::Test {
- protected:
-  void SetUp() override { fs::create_directories(folder_); }
-  void TearDown() override { fs::remove_all(folder_); }
-  std::string In(const char* name) const { return (folder_ / name).string(); }
-  const fs::path folder_ = fs::temp_directory_path() / ("tessaly_performance_cli_" + std::to_string(::getpid()));
-};
+const std::string kCycle = (kData / "nets" / "cycle.pn2").string();
+
+
+using PerformanceCommandsTest = testing::CommandFolderTest;
 
 TEST_F(PerformanceCommandsTest, SteadyStateOverARateSweep) {
   const std::string expected =

@@ -11,6 +11,7 @@
 
 #include "CommandLine.h"
 #include "NetCommands.h"
+#include "support/CommandFolder.h"
 #include "support/RunCli.h"
 
 namespace tessaly::cli {
@@ -18,30 +19,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kData = fs::path(TESSALY_TEST_DATA_DIR);
-const std::string kTwoPlaces = (kData / "nets" / "two_places.pn2").string();
-
+using testing::AfterCaption;
+using testing::kData;
+using testing::ReadBytes;
 using testing::Result;
 using testing::RunCli;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+const std::string kTwoPlaces = (kData / "nets" / "two_places.pn2").string();
 
-// Everything after the line that names the net's path.
-std::string AfterCaption(const std::string& text) {
-  return text.substr(text.find('\n', text.find('\n') + 1) + 1);
-}
 
-class ReachCommandTest : public ::testing::Test {
- protected:
-  void SetUp() override { fs::create_directories(folder_); }
-  void TearDown() override { fs::remove_all(folder_); }
-  std::string In(const char* name) const { return (folder_ / name).string(); }
-
-  const fs::path folder_ = fs::temp_directory_path() / ("tessaly_reach_cli_" + std::to_string(::getpid()));
-};
+using ReachCommandTest = testing::CommandFolderTest;
 
 TEST_F(ReachCommandTest, WritesTheGraphFileAndPrintsTheProperties) {
   const Result result = RunCli({"reach", kTwoPlaces, "-o", In("two.rag"), "--analyse"});

@@ -1,0 +1,50 @@
+#pragma once
+
+// What every net command does before its own work: reading its command line
+// (a bad one is explained with the usage) and reading the net.
+
+#include <exception>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "CommandLine.h"
+#include "NetCommands.h"
+#include "StreamHost.h"
+#include "model/ClassRegistry.h"
+#include "model/KelDesigner.h"
+#include "xml/NetFile.h"
+
+namespace tessaly::cli {
+
+// The options `parse` makes of the command line, or nothing when it raised
+// std::invalid_argument: the reason and the usage are then on `err`.
+template <typename Parse>
+auto ParseOrExplain(const char* command, const char* usage, std::ostream& err, Parse&& parse)
+    -> std::optional<decltype(parse())> {
+  try {
+    return parse();
+  } catch (const std::invalid_argument& error) {
+    err << "tessaly-cli " << command << ": " << error.what() << "\nUsage: tessaly-cli " << usage << "\n";
+    return std::nullopt;
+  }
+}
+
+// Runs job(document) on the net read from `path`, messages going to `err`.
+// A net that cannot be read ends with its reason and kExitNetFailed.
+template <typename Job>
+int WithLoadedNet(const std::string& path, std::ostream& err, Job&& job) {
+  model::RegisterStandardClasses();
+  StreamHost host(err);
+  model::TKelDesigner document(host);
+  try {
+    xml::LoadNet(document, path);
+  } catch (const std::exception& error) {
+    err << error.what() << "\n";
+    return kExitNetFailed;
+  }
+  return job(document);
+}
+
+}  // namespace tessaly::cli
