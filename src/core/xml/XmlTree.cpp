@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <array>
-
-#include "xml/XmlTokenizer.h"
-
 #include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <random>
 #include <system_error>
+
+#include "text/TextFile.h"
+#include "xml/XmlTokenizer.h"
 
 namespace tessaly::xml {
 namespace fs = std::filesystem;
@@ -489,55 +488,6 @@ void WriteElement(const TvelXMLNode& top, std::string& out) {
   }
 }
 
-// A random suffix keeps two saves of the same file from sharing a temporary.
-fs::path TemporaryPathBeside(const fs::path& target) {
-  std::random_device random;
-  char suffix[8];
-  const auto written = std::to_chars(suffix, suffix + sizeof suffix, random() & 0xFFFFFFu, 16);
-  fs::path temporary = target;
-  temporary += "." + std::string(suffix, written.ptr) + ".tmp";
-  return temporary;
-}
-
-// Errors name `shownPath`, the file the user chose, not the temporary.
-// `write` hands the content to the stream.
-template <typename Write>
-void WriteFile(const fs::path& path, const fs::path& shownPath, Write write) {
-  errno = 0;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    ThrowFileError("create", shownPath, LastError());
-  }
-  write(out);
-  out.close();
-  if (!out) {
-    const std::error_code reason = LastError();
-    std::error_code ignored;
-    fs::remove(path, ignored);
-    ThrowFileError("write", shownPath, reason);
-  }
-}
-
-// The content goes to a new file beside the target, which then replaces the
-// target in one rename: an interrupted or failed save leaves the old file as
-// it was.
-template <typename Write>
-void ReplaceFile(const fs::path& target, Write write) {
-  const fs::path temporary = TemporaryPathBeside(target);
-  WriteFile(temporary, target, write);
-  std::error_code error;
-  const fs::file_status existing = fs::status(target, error);
-  if (!error && fs::exists(existing)) {
-    fs::permissions(temporary, existing.permissions(), error);
-  }
-  fs::rename(temporary, target, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    ThrowFileError("replace", target, error);
-  }
-}
-
 // The text of a file goes out in pieces of about this size: one string of
 // the whole text of a large net would be copied at every doubling and take
 // fresh memory from the system at every save.
@@ -553,20 +503,25 @@ std::string TvelXMLTree::SaveToText() const {
   return out;
 }
 
+// Written beside the target and renamed over it (text::AtomicFileWriter), so
+// that a failed save leaves the old file as it was.
 void TvelXMLTree::SaveToFile(const fs::path& path) const {
-  ReplaceFile(path, [this](std::ofstream& out) {
+  try {
+    text::AtomicFileWriter out(path);
     std::string piece;
     piece.reserve(2 * kWritePiece);
-    const auto flush = [&out, &piece] {
-      out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-      piece.clear();
-    };
     for (const auto& child : GetChildren()) {
       WriteElement(*child, piece);
-      if (piece.size() >= kWritePiece) flush();
+      if (piece.size() >= kWritePiece) {
+        out.Write(piece);
+        piece.clear();
+      }
     }
-    flush();
-  });
+    out.Write(piece);
+    out.Commit();
+  } catch (const text::TextFileError& error) {
+    throw XmlFileError(error.what());
+  }
 }
 
 }  // namespace tessaly::xml
