@@ -4,27 +4,11 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "analysis/performance/BreakableProgress.h"
 #include "analysis/performance/Listing.h"
 #include "host/Progress.h"
 #include "model/KelDesigner.h"
 
 namespace tessaly::performance {
-
-SteadyStateSession::SteadyStateSession(model::TKelDesigner& document, Progress& progress,
-                                       std::filesystem::path graphFile)
-    : document_(document),
-      progress_(progress),
-      breakAware_(std::make_unique<BreakableProgress>(progress, breakRequested_)),
-      engine_(document),
-      arguments_(engine_, *breakAware_, graphFile),
-      graphFile_(std::move(graphFile)) {}
-
-bool SteadyStateSession::Open() {
-  if (!engine_.LoadGraph(graphFile_, false)) return false;
-  engine_.BuildGenerator();
-  return true;
-}
 
 void SteadyStateSession::ChooseArgument(int which, const std::string& text) {
   std::string& argument = which == 1 ? argument1 : argument2;
@@ -39,27 +23,11 @@ bool SteadyStateSession::RebuildSettingsEnabled() const {
 }
 
 bool SteadyStateSession::StartEnabled() const {
-  return std::any_of(engine_.Items().begin(), engine_.Items().end(), [](const AnalyzeItem& item) { return item.visible; }) &&
-         argument1 != kNoArgument;
+  return HasVisibleItems() && argument1 != kNoArgument;
 }
 
 std::string SteadyStateSession::StartHint() const {
   return StartEnabled() ? "Just Click :-)" : "Not enough data to start... :-|";
-}
-
-void SteadyStateSession::AddItem(int kind, const std::string& objectText) {
-  engine_.Add(kind, objectText);
-  resultsReady_ = false;
-}
-
-void SteadyStateSession::DeleteItem(std::size_t index) {
-  engine_.DeleteItem(index);
-  resultsReady_ = false;
-}
-
-void SteadyStateSession::ClearItems() {
-  engine_.ClearItems();
-  resultsReady_ = false;
 }
 
 SolveOutcome SteadyStateSession::SolveSteadyState() {
@@ -84,9 +52,7 @@ SolveOutcome SteadyStateSession::SolveSteadyState() {
 bool SteadyStateSession::Start() {
   breakRequested_ = false;
   resultsReady_ = false;
-  if (std::none_of(engine_.Items().begin(), engine_.Items().end(), [](const AnalyzeItem& item) { return item.visible; })) {
-    return false;
-  }
+  if (!HasVisibleItems()) return false;
   std::vector<double> points1{0}, points2{0};
   if (argument1 != kNoArgument) {
     auto points = SteadySweepPoints(range1);
@@ -160,14 +126,5 @@ void SteadyStateSession::Run(int n1, int n2) {
                  ? OneDimensionalListing(engine_, argument1, values1_)
                  : TwoDimensionalListing(engine_, argument1, values1_, argument2, values2_);
 }
-
-void SteadyStateSession::BackToIdle() {
-  running_ = false;
-  progress_.SetStatus(kIdleStatus);
-  iterationsStatus_ = kNoIterationsStatus;
-  progress_.SetGauge(5);
-}
-
-void SteadyStateSession::SaveListing(std::filesystem::path path) const { SaveListingFile(std::move(path), listing_); }
 
 }  // namespace tessaly::performance

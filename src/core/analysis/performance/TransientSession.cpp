@@ -4,30 +4,12 @@
 #include <charconv>
 #include <cmath>
 
-#include "analysis/performance/BreakableProgress.h"
 #include "analysis/performance/Listing.h"
-#include "analysis/performance/SteadyStateSession.h"
+#include "host/Progress.h"
 #include "model/KelDesigner.h"
 #include "text/NumberFormat.h"
 
 namespace tessaly::performance {
-
-TransientSession::TransientSession(model::TKelDesigner& document, Progress& progress, std::filesystem::path graphFile)
-    : document_(document),
-      progress_(progress),
-      breakAware_(std::make_unique<BreakableProgress>(progress, breakRequested_)),
-      engine_(document),
-      arguments_(engine_, *breakAware_, graphFile),
-      graphFile_(std::move(graphFile)) {
-  arguments_.acceptAbsorbing = true;
-  iterationsStatus_ = kNoIterationsStatus;
-}
-
-bool TransientSession::Open() {
-  if (!engine_.LoadGraph(graphFile_, true)) return false;
-  engine_.BuildGenerator();
-  return true;
-}
 
 std::vector<std::string> TransientSession::Argument2Choices() const { return arguments_.Choices(); }
 
@@ -39,21 +21,6 @@ void TransientSession::ChooseArgument2(const std::string& text) {
   std::from_chars(range2.initial.text.data(), range2.initial.text.data() + range2.initial.text.size(), initial);
   std::from_chars(range2.final.text.data(), range2.final.text.data() + range2.final.text.size(), final);
   range2.step.text = std::to_string(std::max(1LL, std::llround(final - initial)));
-}
-
-void TransientSession::AddItem(int kind, const std::string& objectText) {
-  engine_.Add(kind, objectText);
-  resultsReady_ = false;
-}
-
-void TransientSession::DeleteItem(std::size_t index) {
-  engine_.DeleteItem(index);
-  resultsReady_ = false;
-}
-
-void TransientSession::ClearItems() {
-  engine_.ClearItems();
-  resultsReady_ = false;
 }
 
 double TransientSession::Normalization() const {
@@ -81,9 +48,11 @@ bool TransientSession::Start() {
   try {
     Run(times, points2);
   } catch (...) {
+    vectors_.clear();
     BackToIdle();
     throw;
   }
+  vectors_.clear();  // the P-vectors live for the run only
   BackToIdle();
   return true;
 }
@@ -151,15 +120,5 @@ void TransientSession::WarnWhenTruncated(double t, int k) {
                                       text::FormatGeneral(chain_.lambda * t) +
                                       "): the probabilities there are incomplete. Increase the precision index.");
 }
-
-void TransientSession::BackToIdle() {
-  vectors_.clear();
-  running_ = false;
-  progress_.SetStatus(kIdleStatus);
-  iterationsStatus_ = kNoIterationsStatus;
-  progress_.SetGauge(5);
-}
-
-void TransientSession::SaveListing(std::filesystem::path path) const { SaveListingFile(std::move(path), listing_); }
 
 }  // namespace tessaly::performance

@@ -1,0 +1,59 @@
+#include "analysis/performance/MeasureSession.h"
+
+#include <algorithm>
+
+#include "analysis/performance/BreakableProgress.h"
+#include "analysis/performance/Listing.h"
+#include "host/Progress.h"
+
+namespace tessaly::performance {
+
+MeasureSession::MeasureSession(model::TKelDesigner& document, Progress& progress, std::filesystem::path graphFile,
+                               bool acceptAbsorbing)
+    : document_(document),
+      progress_(progress),
+      breakAware_(std::make_unique<BreakableProgress>(progress, breakRequested_)),
+      engine_(document),
+      arguments_(engine_, *breakAware_, graphFile),
+      graphFile_(std::move(graphFile)),
+      acceptAbsorbing_(acceptAbsorbing) {
+  arguments_.acceptAbsorbing = acceptAbsorbing;
+}
+
+MeasureSession::~MeasureSession() = default;
+
+bool MeasureSession::Open() {
+  if (!engine_.LoadGraph(graphFile_, acceptAbsorbing_)) return false;
+  engine_.BuildGenerator();
+  return true;
+}
+
+void MeasureSession::AddItem(int kind, const std::string& objectText) {
+  engine_.Add(kind, objectText);
+  resultsReady_ = false;
+}
+
+void MeasureSession::DeleteItem(std::size_t index) {
+  engine_.DeleteItem(index);
+  resultsReady_ = false;
+}
+
+void MeasureSession::ClearItems() {
+  engine_.ClearItems();
+  resultsReady_ = false;
+}
+
+bool MeasureSession::HasVisibleItems() const {
+  return std::any_of(engine_.Items().begin(), engine_.Items().end(), [](const AnalyzeItem& item) { return item.visible; });
+}
+
+void MeasureSession::BackToIdle() {
+  running_ = false;
+  progress_.SetStatus(kIdleStatus);
+  iterationsStatus_ = kNoIterationsStatus;
+  progress_.SetGauge(5);
+}
+
+void MeasureSession::SaveListing(std::filesystem::path path) const { SaveListingFile(std::move(path), listing_); }
+
+}  // namespace tessaly::performance
