@@ -78,7 +78,11 @@ class GraphParser {
   }
 
  private:
+  // Every marking line gives a value per listed place, so the list must come
+  // first, and only once.
   void Positions(std::string_view line) {
+    if (graph_.Markings() > 0) throw std::runtime_error("The graph file lists its places after its markings");
+    positionsRead_ = true;
     const std::size_t colon = line.find(':');
     std::string_view names = colon + 2 <= line.size() ? line.substr(colon + 2) : std::string_view{};
     graph_.places.clear();
@@ -94,6 +98,7 @@ class GraphParser {
   }
 
   void Marking(std::string_view line) {
+    if (!positionsRead_) throw std::runtime_error("The graph file holds a marking before its list of places");
     const std::size_t open = line.find('['), close = line.find(']');
     if (close == std::string_view::npos || close < open) throw std::runtime_error("Invalid marking line: " + std::string(line));
     const std::vector<std::string> values = Split(line.substr(open + 1, close - open - 1), ',');
@@ -153,6 +158,7 @@ class GraphParser {
   bool acceptAbsorbing_;
   MarkovGraph& graph_;
   std::unordered_map<std::string, int> labelIndex_;
+  bool positionsRead_ = false;
 };
 
 }  // namespace
