@@ -4,7 +4,11 @@
 
 namespace tessaly::graphics {
 
-std::vector<RectF> RegionSpans(const Region& region) {
+namespace {
+
+// Runs of the pixels of the region's bounding box that `keep` accepts.
+template <class Keep>
+std::vector<RectF> Spans(const Region& region, Keep keep) {
   std::vector<RectF> spans;
   if (region.IsEmpty()) return spans;
   const RectF box = region.BoundingBox();
@@ -13,7 +17,7 @@ std::vector<RectF> RegionSpans(const Region& region) {
   for (int y = top; y < bottom; ++y) {
     int start = -1;
     for (int x = left; x <= right; ++x) {
-      const bool inside = x < right && region.Contains(x, y);  // tests the pixel by its centre
+      const bool inside = x < right && keep(x, y);
       if (inside && start < 0) start = x;
       if (!inside && start >= 0) {
         spans.push_back({static_cast<double>(start), static_cast<double>(y), static_cast<double>(x),
@@ -23,6 +27,26 @@ std::vector<RectF> RegionSpans(const Region& region) {
     }
   }
   return spans;
+}
+
+}  // namespace
+
+// Contains tests a pixel by its centre.
+std::vector<RectF> RegionSpans(const Region& region) {
+  return Spans(region, [&](int x, int y) { return region.Contains(x, y); });
+}
+
+std::vector<RectF> RegionFrameSpans(const Region& region, int width) {
+  return Spans(region, [&](int x, int y) {
+    if (!region.Contains(x, y)) return false;
+    for (int d = 1; d <= width; ++d) {
+      if (!region.Contains(x - d, y) || !region.Contains(x + d, y) || !region.Contains(x, y - d) ||
+          !region.Contains(x, y + d)) {
+        return true;
+      }
+    }
+    return false;
+  });
 }
 
 }  // namespace tessaly::graphics

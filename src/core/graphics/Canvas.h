@@ -30,6 +30,8 @@ class Canvas {
   virtual void RoundRect(const RectF& box, double cornerWidth, double cornerHeight) = 0;
   // Fills the region with the brush, without outline.
   virtual void FillRegion(const Region& region, const Brush& brush) = 0;
+  // Fills the region's inner border, `width` pixels wide, with the brush.
+  virtual void FrameRegion(const Region& region, const Brush& brush, int width) = 0;
   virtual void Text(PointF topLeft, const std::string& text) = 0;
   virtual TextExtent TextSize(const std::string& text) const = 0;
 };
@@ -37,5 +39,8 @@ class Canvas {
 // The region as horizontal runs of whole pixels (a pixel belongs to the
 // region when its centre does): what a writer without region shapes fills.
 std::vector<RectF> RegionSpans(const Region& region);
+// The runs of the region's pixels that lie within `width` pixels (by rows
+// and columns) of a pixel outside it: its inner border.
+std::vector<RectF> RegionFrameSpans(const Region& region, int width);
 
 }  // namespace tessaly::graphics

@@ -228,10 +228,16 @@ void EmfCanvas::RoundRect(const RectF& box, double cornerWidth, double cornerHei
 // The region goes out as its runs of pixels, filled with the brush between
 // a clear pen, and the previous brush and pen are not restored: callers set
 // what they draw with next, as they do on a window.
-void EmfCanvas::FillRegion(const Region& region, const Brush& brush) {
+void EmfCanvas::FillRegion(const Region& region, const Brush& brush) { FillSpans(RegionSpans(region), brush); }
+
+void EmfCanvas::FrameRegion(const Region& region, const Brush& brush, int width) {
+  FillSpans(RegionFrameSpans(region, width), brush);
+}
+
+void EmfCanvas::FillSpans(const std::vector<RectF>& spans, const Brush& brush) {
   SetBrush(brush);
   SetPen(Pen{psClear, kBlack, 1});
-  for (const RectF& span : RegionSpans(region)) {
+  for (const RectF& span : spans) {
     // A rectangle drawn with a clear pen fills its box less the right and
     // bottom edge: one pixel more each way covers the run exactly.
     Rectangle({span.left, span.top, span.right + 1, span.bottom + 1});

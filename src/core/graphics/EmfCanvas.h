@@ -26,6 +26,7 @@ class EmfCanvas final : public Canvas {
   void Rectangle(const RectF& box) override;
   void RoundRect(const RectF& box, double cornerWidth, double cornerHeight) override;
   void FillRegion(const Region& region, const Brush& brush) override;
+  void FrameRegion(const Region& region, const Brush& brush, int width) override;
   void Text(PointF topLeft, const std::string& text) override;
   TextExtent TextSize(const std::string& text) const override;
 
@@ -50,6 +51,7 @@ class EmfCanvas final : public Canvas {
   void Select(std::uint32_t handle);
   void Replace(std::uint32_t slot);  // deselects and deletes what the slot held
   void Grow(const RectF& box);
+  void FillSpans(const std::vector<RectF>& spans, const Brush& brush);
 
   int width_, height_;
   const TextMeasurer& measurer_;

@@ -116,10 +116,16 @@ void SvgCanvas::RoundRect(const RectF& box, double cornerWidth, double cornerHei
            Fill(brush_) + Stroke() + "/>\n";
 }
 
-// The region's runs of pixels as one path.
-void SvgCanvas::FillRegion(const Region& region, const Brush& brush) {
+void SvgCanvas::FillRegion(const Region& region, const Brush& brush) { FillSpans(RegionSpans(region), brush); }
+
+void SvgCanvas::FrameRegion(const Region& region, const Brush& brush, int width) {
+  FillSpans(RegionFrameSpans(region, width), brush);
+}
+
+// Runs of pixels as one path.
+void SvgCanvas::FillSpans(const std::vector<RectF>& spans, const Brush& brush) {
   std::string path;
-  for (const RectF& span : RegionSpans(region)) {
+  for (const RectF& span : spans) {
     path += "M" + Number(span.left) + " " + Number(span.top) + "H" + Number(span.right) + "V" + Number(span.bottom) +
             "H" + Number(span.left) + "Z";
   }

@@ -23,6 +23,7 @@ class SvgCanvas final : public Canvas {
   void Rectangle(const RectF& box) override;
   void RoundRect(const RectF& box, double cornerWidth, double cornerHeight) override;
   void FillRegion(const Region& region, const Brush& brush) override;
+  void FrameRegion(const Region& region, const Brush& brush, int width) override;
   void Text(PointF topLeft, const std::string& text) override;
   TextExtent TextSize(const std::string& text) const override { return measurer_.Measure(font_, text); }
 
@@ -33,6 +34,7 @@ class SvgCanvas final : public Canvas {
   std::string Stroke() const;
   std::string Fill(const Brush& brush);
   std::string Points(const std::vector<PointF>& points) const;
+  void FillSpans(const std::vector<RectF>& spans, const Brush& brush);
 
   int width_, height_;
   const TextMeasurer& measurer_;

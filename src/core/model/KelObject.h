@@ -7,6 +7,10 @@
 
 #include "graphics/Region.h"
 
+namespace tessaly::graphics {
+class Canvas;
+}
+
 namespace tessaly::xml {
 class TvelXMLNode;
 }
@@ -111,6 +115,12 @@ class TKelObject : public IXMLStorable {
   virtual void DoubleClick(int button, double x, double y);
   virtual void MouseMove(double x, double y);
   virtual void Refresh() { ClearFlag(sfDirty); }
+  // Draws the object at its pixel position; a non-zero mode highlights it
+  // as a selection does. An object without a look draws nothing.
+  virtual void Paint(graphics::Canvas& canvas, int mode) const {
+    (void)canvas;
+    (void)mode;
+  }
   virtual void SetBounds(double left, double top, double width, double height);
   virtual void MoveBy(double dx, double dy);
   // The hit region in pixels, or nullptr when the object has none.

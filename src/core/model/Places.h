@@ -69,6 +69,7 @@ class TclsNodeDiscrete : public TclsNode {
   explicit TclsNodeDiscrete(TKelDesigner& document);
   std::string_view ClassName() const override { return "TclsNodeDiscrete"; }
   TclsNodeDiscrete* AsDiscretePlace() override { return this; }
+  void Paint(graphics::Canvas& canvas, int mode) const override;
   std::string_view GetNamePrefix() const override { return "p"; }
 
   double Tokens() const { return tokens_; }
@@ -95,6 +96,7 @@ class TclsNodeContinuous : public TclsNode {
   explicit TclsNodeContinuous(TKelDesigner& document);
   std::string_view ClassName() const override { return "TclsNodeContinuous"; }
   TclsNodeContinuous* AsContinuousPlace() override { return this; }
+  void Paint(graphics::Canvas& canvas, int mode) const override;
   std::string_view GetNamePrefix() const override { return "b"; }
 
   double Level() const { return level_; }

@@ -70,6 +70,8 @@ class TclsTrans : public TKelNode, public IVariableSource {
   void ContextMenuAction(std::string_view item);
 
   std::string_view GetKindName() const override { return "Transition"; }
+  void Paint(graphics::Canvas& canvas, int mode) const override;
+  bool OpenForPainting() const;
   void Commit(int value) override;
   void PropertiesChanged() override;
   void Refresh() override;
