@@ -105,5 +105,57 @@ TEST_F(PaintingTest, TransitionsInTheColourOfTheirKindAndRedWhenOpenInASimulatio
   EXPECT_EQ(calls[1].brush.color, 0x0000FF);
 }
 
+TEST_F(PaintingTest, ArcsEndInTheDecorationOfTheirKind) {
+  auto& p = PlaceWith(1);
+  auto& t = Add<TclsTransTimed>("t1");
+  auto count = [](const std::vector<Drawn>& calls, const char* what) {
+    int n = 0;
+    for (const Drawn& d : calls) n += d.what == what;
+    return n;
+  };
+  struct Case {
+    double transitionLeft;  // how far the arc runs
+    bool arrow;
+  };
+  // The route runs from centre to centre: 115 -> t's centre.
+  for (const Case c : {Case{250, true}, Case{115 + 5, false}}) {
+    t.SetBounds(c.transitionLeft, 60, 10, 10);
+    auto& arc = Join<TclsLinkNormal>(p, t, 1);
+    arc.Refresh();
+    const auto calls = Paint(arc);
+    EXPECT_EQ(count(calls, "line"), 2);  // end to handle, handle to end
+    EXPECT_EQ(count(calls, "polygon"), c.arrow ? 1 : 0) << "an arrow head needs 15 pixels";
+    if (c.arrow) {
+      const Drawn& head = calls.back();
+      EXPECT_EQ(head.brush.color, 0xFF0000);
+      EXPECT_NEAR(head.points[0].x, arc.Points().back()->RX(), 1e-9);  // the tip at the end
+    }
+    doc.FreeObject(arc);
+  }
+
+  t.SetBounds(250, 60, 10, 10);
+  auto& inhibitor = Join<TclsLinkIngibitor>(p, t, 2);
+  inhibitor.Refresh();
+  auto calls = Paint(inhibitor);
+  EXPECT_EQ(count(calls, "ellipse"), 1);  // the circle, and no weight label
+  EXPECT_EQ(count(calls, "text"), 0);
+
+  auto& weighted = Join<TclsLinkNormal>(p, t, 2);
+  weighted.Refresh();
+  doc.SelectOnly(&weighted);
+  calls = Paint(weighted);
+  ASSERT_EQ(count(calls, "text"), 1);
+  for (const Drawn& d : calls) {
+    if (d.what == "text") {
+      EXPECT_EQ(d.text, "2");
+      EXPECT_EQ(d.font.color, 0x808080);
+    }
+    if (d.what == "line") {
+      EXPECT_EQ(d.pen.color, graphics::kMagenta);  // selected
+    }
+  }
+  EXPECT_EQ(count(calls, "rect"), 1);  // the one handle of a straight arc
+}
+
 }  // namespace
 }  // namespace tessaly::model

@@ -70,6 +70,7 @@ class TclsLink : public TKelObject, public IVariableSource {
   void MouseMove(double x, double y) override;
   void MouseUp(int button, double x, double y) override;
   void Refresh() override;
+  void Paint(graphics::Canvas& canvas, int mode) const override;
   void MoveBy(double dx, double dy) override;
   void SavePosition() override;
   void RestorePosition() override;
@@ -107,6 +108,7 @@ class TclsLink : public TKelObject, public IVariableSource {
   bool flow_ = false;
 
  private:
+  void PaintWeight(graphics::Canvas& canvas, graphics::PointF at) const;
   // Drawing (pending) and route editing (complete).
   void PendingClick(double x, double y);
   void AddBend(double x, double y);
