@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "EvalCommand.h"
+#include "ExportCommand.h"
 #include "InvariantsCommand.h"
 #include "NetCommands.h"
 #include "PerformanceCommands.h"
@@ -23,6 +24,7 @@ void PrintUsage(std::ostream& stream) {
          << "  " << kReachUsage << "\n"
          << "  " << kSteadyUsage << "\n"
          << "  " << kTransientUsage << "\n"
+         << "  " << kExportUsage << "\n"
          << "  " << kInvariantsUsage << "\n"
          << "  help\n"
             "      Show this text.\n";
@@ -44,6 +46,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
   if (command == "reach") return RunReach(rest, out, err);
   if (command == "steady") return RunSteady(rest, out, err);
   if (command == "transient") return RunTransient(rest, out, err);
+  if (command == "export") return RunExport(rest, out, err);
   if (command == "invariants") return RunInvariants(rest, out, err);
   if (command == "help" || command == "--help" || command == "-h") {
     PrintUsage(out);

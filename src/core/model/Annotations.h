@@ -20,6 +20,7 @@ class TclsText : public TKelObject {
  public:
   explicit TclsText(TKelDesigner& document);
   std::string_view ClassName() const override { return "TclsText"; }
+  void Paint(graphics::Canvas& canvas, int mode) const override;
   std::string_view GetKindName() const override { return "Text"; }
   std::string_view GetNamePrefix() const override { return "TText"; }
 
@@ -51,6 +52,7 @@ class TclsFrame : public TKelObject {
  public:
   explicit TclsFrame(TKelDesigner& document);
   std::string_view ClassName() const override { return "TclsFrame"; }
+  void Paint(graphics::Canvas& canvas, int mode) const override;
   std::string_view GetKindName() const override { return "Text"; }
   std::string_view GetNamePrefix() const override { return "TFrame"; }
   const std::string& Text() const { return text_; }
@@ -84,6 +86,7 @@ class TclsLine : public TKelObject {
  public:
   explicit TclsLine(TKelDesigner& document);
   std::string_view ClassName() const override { return "TclsLine"; }
+  void Paint(graphics::Canvas& canvas, int mode) const override;
   std::string_view GetKindName() const override { return "Text"; }
   std::string_view GetNamePrefix() const override { return "line"; }
   const graphics::Pen& Pen() const { return pen_; }
@@ -112,6 +115,7 @@ class TclsShape : public TKelDesign {
   explicit TclsShape(TKelDesigner& document);
   std::string_view GetKindName() const override { return "Text"; }
   std::string_view GetNamePrefix() const override { return "ellipse"; }
+  void Paint(graphics::Canvas& canvas, int mode) const override;
   const std::string& Text() const { return text_; }
   void SetText(const std::string& text);
   const graphics::Brush& Fill() const { return fill_; }
@@ -136,6 +140,7 @@ class TclsShape : public TKelDesign {
  protected:
   // The shape itself within the pixel rectangle.
   virtual graphics::Region Body(double left, double top, double right, double bottom) const = 0;
+  virtual void DrawShape(graphics::Canvas& canvas, const graphics::RectF& box) const = 0;
   void MarkConnectorsDirty();
 
   std::string text_ = "Text";
@@ -151,6 +156,7 @@ class TclsEllipse : public TclsShape {
 
  protected:
   graphics::Region Body(double left, double top, double right, double bottom) const override;
+  void DrawShape(graphics::Canvas& canvas, const graphics::RectF& box) const override;
 };
 
 class TclsRoundRect : public TclsShape {
@@ -160,6 +166,7 @@ class TclsRoundRect : public TclsShape {
 
  protected:
   graphics::Region Body(double left, double top, double right, double bottom) const override;
+  void DrawShape(graphics::Canvas& canvas, const graphics::RectF& box) const override;
 };
 
 // A connector between two shapes. Its file form is that of an arc; its weight
@@ -169,6 +176,7 @@ class TclsDesignerLink : public TKelObject {
   explicit TclsDesignerLink(TKelDesigner& document);
   ~TclsDesignerLink() override;
   std::string_view ClassName() const override { return "TclsDesignerLink"; }
+  void Paint(graphics::Canvas& canvas, int mode) const override;
   std::string_view GetKindName() const override { return "Link"; }
   std::string_view GetNamePrefix() const override { return "L"; }
   TKelDesign* Source() const { return source_; }
