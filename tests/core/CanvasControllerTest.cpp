@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/CanvasController.h"
+#include "model/ClassRegistry.h"
+#include "model/Links.h"
+#include "model/Places.h"
+#include "model/Transitions.h"
+#include "support/NetFixture.h"
+#include "support/RecordingCanvas.h"
+
+namespace tessaly::model {
+namespace {
+
+class CanvasControllerTest : public testing::NetFixture {
+ protected:
+  const ClassInfo* Class(const char* name) { return ClassRegistry::Instance().Find(name); }
+  // Places an object of the class with a click, as the palette does; the new
+  // object is the one selected (its label comes after it in the document).
+  TKelObject& Click(const char* className, double x, double y) {
+    canvas.paletteClass = Class(className);
+    canvas.LeftDown(x, y);
+    canvas.LeftUp(x, y);
+    canvas.paletteClass = nullptr;
+    EXPECT_EQ(doc.Selection().size(), 1u);
+    return *doc.Selection().front();
+  }
+  CanvasController canvas{doc};
+};
+
+TEST_F(CanvasControllerTest, PlacesObjectsOnTheGridCentredOnTheClick) {
+  TKelObject& p = Click("TclsNodeDiscrete", 103, 57);
+  // snapped to (100, 60), then centred: a normal place is 30 wide
+  EXPECT_EQ(p.Left(), 85);
+  EXPECT_EQ(p.Top(), 45);
+  EXPECT_TRUE(doc.IsSelected(p));
+
+  doc.SetScale(0.5);  // the grid is 5 model units: 103 / 0.5 = 206 -> 205
+  TKelObject& q = Click("TclsNodeDiscrete", 103, 57);
+  EXPECT_EQ(q.Left(), 205 - 15);
+  EXPECT_EQ(q.Top(), 115 - 15);
+}
+
+TEST_F(CanvasControllerTest, AnArcRefusedWhereNothingIsIsFreed) {
+  const int before = doc.ObjectCount();
+  canvas.paletteClass = Class("TclsLinkNormal");
+  canvas.LeftDown(400, 400);
+  EXPECT_EQ(doc.ObjectCount(), before);
+  EXPECT_EQ(canvas.paletteClass, Class("TclsLinkNormal"));  // the tool stays
+}
+
+TEST_F(CanvasControllerTest, ArcsAreDrawnByClicksAndDiscardedByARightClick) {
+  auto& p = Click("TclsNodeDiscrete", 100, 100);
+  auto& t = Click("TclsTransTimed", 300, 100);
+  canvas.paletteClass = Class("TclsLinkNormal");
+  canvas.LeftDown(100, 100);  // starts at the place and captures the mouse
+  canvas.paletteClass = nullptr;
+  ASSERT_NE(doc.CaptureObject(), nullptr);
+  auto* arc = dynamic_cast<TclsLink*>(doc.CaptureObject());
+  ASSERT_NE(arc, nullptr);
+  canvas.MouseMove(200, 150);
+  canvas.LeftDown(200, 150);  // a bend
+  canvas.LeftUp(200, 150);
+  canvas.LeftDown(300, 100);  // ends at the transition
+  canvas.LeftUp(300, 100);
+  EXPECT_EQ(arc->Source(), &p);
+  EXPECT_EQ(arc->Destination(), &t);
+  EXPECT_EQ(doc.CaptureObject(), nullptr);
+  EXPECT_EQ(arc->Points().size(), 5u);
+
+  bool reset = false;
+  canvas.onPaletteReset = [&] { reset = true; };
+  canvas.paletteClass = Class("TclsLinkNormal");
+  canvas.LeftDown(100, 100);
+  const int withPending = doc.ObjectCount();
+  canvas.RightDown(500, 500);
+  EXPECT_EQ(doc.ObjectCount(), withPending - 1);
+  EXPECT_EQ(doc.CaptureObject(), nullptr);
+  EXPECT_EQ(canvas.paletteClass, nullptr);
+  EXPECT_TRUE(reset);
+}
+
+TEST_F(CanvasControllerTest, DraggingMovesTheSelectionInGridSteps) {
+  TKelObject& p = Click("TclsNodeDiscrete", 100, 100);
+  canvas.LeftDown(100, 100);
+  canvas.MouseMove(104, 100);  // less than half a step: stays
+  EXPECT_EQ(p.Left(), 85);
+  canvas.MouseMove(117, 123);  // 17 -> 20, 23 -> 20
+  EXPECT_EQ(p.Left(), 105);
+  EXPECT_EQ(p.Top(), 105);
+  canvas.LeftUp(117, 123);
+  EXPECT_FALSE(p.HasFlag(sfDragging));
+  EXPECT_FALSE(canvas.Dragging());
+}
+
+TEST_F(CanvasControllerTest, TheRubberBandSelectsWhatItTouchesInAnyDirection) {
+  TKelObject& a = Click("TclsNodeDiscrete", 100, 100);
+  TKelObject& b = Click("TclsNodeDiscrete", 300, 100);
+  TKelObject& c = Click("TclsNodeDiscrete", 100, 300);
+  // Dragged up and to the left, from below c to above a.
+  canvas.LeftDown(150, 350);
+  canvas.MouseMove(50, 50);
+  ASSERT_TRUE(canvas.RubberBand());
+  EXPECT_EQ(*canvas.RubberBand(), (graphics::RectF{50, 50, 150, 350}));
+  graphics::testing::RecordingCanvas picture;
+  canvas.Paint(picture);
+  EXPECT_EQ(picture.calls.back().what, "rect");
+  EXPECT_EQ(picture.calls.back().pen.style, graphics::psDot);
+  canvas.LeftUp(50, 50);
+  EXPECT_TRUE(doc.IsSelected(a));
+  EXPECT_FALSE(doc.IsSelected(b));
+  EXPECT_TRUE(doc.IsSelected(c));
+  EXPECT_FALSE(canvas.RubberBand());
+
+  canvas.DeleteKey();  // a and c go, with their labels
+  EXPECT_EQ(doc.FindObject(a.Name()), nullptr);
+}
+
+TEST_F(CanvasControllerTest, TheGridDotsFollowTheScroll) {
+  EXPECT_EQ(canvas.Grid().size, 10);
+  EXPECT_EQ(canvas.Grid().dotX, 0);
+  doc.SetScroll(3, 10);
+  EXPECT_EQ(canvas.Grid().dotX, 7);
+  EXPECT_EQ(canvas.Grid().dotY, 0);
+  doc.SetScale(0.5);
+  EXPECT_EQ(canvas.Grid().size, 5);
+}
+
+}  // namespace
+}  // namespace tessaly::model
