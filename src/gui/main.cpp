@@ -4,6 +4,7 @@
 
 #include "app/DisplayCheck.h"
 #include "app/TfmMain.h"
+#include "editor/TfmDesignerForm.h"
 
 int main(int argc, char** argv) {
   if (const auto reason = tessaly::gui::MissingDisplayReason()) {
@@ -17,5 +18,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Tessaly");
   tessaly::gui::TfmMain mainWindow;
   mainWindow.show();
+  mainWindow.Designer().show();
+  if (argc > 1) mainWindow.OpenNet(argv[1]);
   return QApplication::exec();
 }

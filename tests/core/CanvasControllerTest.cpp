@@ -113,8 +113,15 @@ TEST_F(CanvasControllerTest, TheRubberBandSelectsWhatItTouchesInAnyDirection) {
   EXPECT_TRUE(doc.IsSelected(c));
   EXPECT_FALSE(canvas.RubberBand());
 
+  const std::string name = a.Name();
   canvas.DeleteKey();  // a and c go, with their labels
-  EXPECT_EQ(doc.FindObject(a.Name()), nullptr);
+  EXPECT_EQ(doc.FindObject(name), nullptr);
+
+  // A click on empty canvas, released where it was pressed, empties the selection.
+  doc.SelectOnly(&b);
+  canvas.LeftDown(313, 113);  // inside b's box, outside its circle
+  canvas.LeftUp(313, 113);
+  EXPECT_TRUE(doc.Selection().empty());
 }
 
 TEST_F(CanvasControllerTest, TheGridDotsFollowTheScroll) {

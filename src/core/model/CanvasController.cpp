@@ -103,11 +103,8 @@ void CanvasController::LeftUp(double x, double y) {
       TKelObject& object = document_.Objects(i);
       const graphics::Region* region = object.GetRegion();
       if (region == nullptr) continue;
-      const graphics::RectF box = region->BoundingBox();
-      // A band of no width still touches what lies under it.
-      const bool touches = box.left <= band.right && band.left < box.right && box.top <= band.bottom &&
-                           band.top < box.bottom;
-      if (touches) document_.AddToSelection(object);
+      // A click without a drag is a band of no size: it selects nothing.
+      if (band.Intersects(region->BoundingBox())) document_.AddToSelection(object);
     }
     document_.SelectionChanged();
   }

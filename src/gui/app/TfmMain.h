@@ -1,12 +1,24 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
+#include <string>
+
+#include "app/QtHost.h"
+#include "model/KelDesigner.h"
 
 class QAction;
+class QComboBox;
 
 namespace tessaly::gui {
 
-// The main window: the strip at the top of the screen that carries the menu.
+class QtTextMeasurer;
+class TComponentPalette;
+class TfmDesignerForm;
+
+// The main window: the strip at the top of the screen that carries the
+// menu, the zoom box and the component palette. It holds the one document,
+// drawn in the designer window.
 class TfmMain : public QMainWindow {
   Q_OBJECT
 
@@ -14,12 +26,29 @@ class TfmMain : public QMainWindow {
   static constexpr const char* kCaption = " Tessaly  Release v2.4";
 
   explicit TfmMain(QWidget* parent = nullptr);
+  ~TfmMain() override;
 
   QAction* ExitAction() const { return exitAction_; }
+  model::TKelDesigner& Document() { return document_; }
+  TfmDesignerForm& Designer() { return *designer_; }
+  TComponentPalette& Palette() { return *palette_; }
+  // Reads a net into the document (a failed read leaves it as it was and
+  // says why) and names it in the designer window's caption.
+  bool OpenNet(const std::string& path);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildMenus();
+  void BuildToolBar();
 
+  QtHost host_;
+  std::unique_ptr<QtTextMeasurer> measurer_;
+  model::TKelDesigner document_{host_};
+  TfmDesignerForm* designer_ = nullptr;
+  TComponentPalette* palette_ = nullptr;
+  QComboBox* scale_ = nullptr;
   QAction* exitAction_ = nullptr;
 };
 

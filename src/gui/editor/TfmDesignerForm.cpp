@@ -1,0 +1,46 @@
+#include "editor/TfmDesignerForm.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QScrollBar>
+
+#include "editor/DesignerCanvas.h"
+#include "model/KelDesigner.h"
+
+namespace tessaly::gui {
+
+TfmDesignerForm::TfmDesignerForm(model::TKelDesigner& document, QWidget* parent)
+    : QWidget(parent, Qt::Window), document_(document) {
+  setObjectName("fmDesignerForm");
+  setWindowTitle("Petri Net");
+  resize(800, 600);
+  auto* layout = new QGridLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  canvas_ = new DesignerCanvas(document, this);
+  horizontal_ = new QScrollBar(Qt::Horizontal, this);
+  vertical_ = new QScrollBar(Qt::Vertical, this);
+  horizontal_->setObjectName("sbHorizontal");
+  vertical_->setObjectName("sbVertical");
+  for (QScrollBar* bar : {horizontal_, vertical_}) {
+    bar->setRange(0, 3000);
+    bar->setSingleStep(10);
+    connect(bar, &QScrollBar::valueChanged, this, &TfmDesignerForm::Scrolled);
+  }
+  layout->addWidget(canvas_, 0, 0);
+  layout->addWidget(vertical_, 0, 1);
+  layout->addWidget(horizontal_, 1, 0);
+  document_.onRepaint = [this] { canvas_->update(); };
+}
+
+// The scroll offset is the bars' positions.
+void TfmDesignerForm::Scrolled() {
+  horizontal_->setPageStep(std::max(1, canvas_->width()));
+  vertical_->setPageStep(std::max(1, canvas_->height()));
+  document_.SetScroll(horizontal_->value(), vertical_->value());
+  canvas_->update();
+}
+
+void TfmDesignerForm::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+}  // namespace tessaly::gui

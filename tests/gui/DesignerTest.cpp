@@ -1,0 +1,65 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QToolButton>
+#include <QtTest>
+
+#include "app/TfmMain.h"
+#include "editor/DesignerCanvas.h"
+#include "editor/TComponentPalette.h"
+#include "editor/TfmDesignerForm.h"
+#include "model/Places.h"
+
+using tessaly::gui::TfmMain;
+
+// Drawing on the designer window with the palette, found by object names.
+class DesignerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void placesAPlaceFromThePaletteAndDragsIt() {
+    TfmMain main;
+    main.show();
+    main.Designer().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main.Designer()));
+    QCOMPARE(main.Designer().windowTitle(), QString("noname.pn - Tessaly  Release v2.4"));
+    auto* button = main.findChild<QToolButton*>("btTclsNodeDiscrete");
+    QVERIFY(button != nullptr);
+    button->click();
+    auto* canvas = main.Designer().findChild<QWidget*>("Canvas");
+    QVERIFY(canvas != nullptr);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(100, 100));
+    auto* place = dynamic_cast<tessaly::model::TclsNodeDiscrete*>(main.Document().FindObject("p1"));
+    QVERIFY(place != nullptr);
+    QCOMPARE(place->Left(), 85.0);
+
+    // A right click puts the palette back on the pointer; then drag the place.
+    QTest::mouseClick(canvas, Qt::RightButton, {}, QPoint(400, 400));
+    QVERIFY(main.findChild<QToolButton*>("btPointer")->isChecked());
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(100, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(140, 120), canvas->mapToGlobal(QPointF(140, 120)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(140, 120));
+    QCOMPARE(place->Left(), 125.0);
+    QCOMPARE(place->Top(), 105.0);
+  }
+
+  void theScaleBoxZooms() {
+    TfmMain main;
+    auto* scale = main.findChild<QComboBox*>("cbScale");
+    QVERIFY(scale != nullptr);
+    scale->setCurrentText("50%");
+    QCOMPARE(main.Document().Scale(), 0.5);
+  }
+
+  void theDesignerWindowRefusesToClose() {
+    TfmMain main;
+    main.Designer().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main.Designer()));
+    main.Designer().close();
+    QVERIFY(main.Designer().isVisible());
+  }
+};
+
+QTEST_MAIN(DesignerTest)
+#include "DesignerTest.moc"
