@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QToolButton>
@@ -50,6 +51,23 @@ class DesignerTest : public QObject {
     QVERIFY(scale != nullptr);
     scale->setCurrentText("50%");
     QCOMPARE(main.Document().Scale(), 0.5);
+  }
+
+  void theFileCommandsAndThePicture() {
+    TfmMain main;
+    for (const char* name : {"anNew", "acOpen", "acSave", "acSaveAsGraf", "acExportBitmap", "acExit",
+                             "acCopyToClipboard", "acAbout"}) {
+      QVERIFY2(main.findChild<QAction*>(name) != nullptr, name);
+    }
+    QVERIFY(main.OpenNet(TESSALY_TEST_DATA_DIR "/nets/every_class.pn2"));
+    QVERIFY(main.Designer().windowTitle().endsWith(" - Tessaly -  Release v2.4"));
+    const QImage picture = main.NetBitmap();
+    QCOMPARE(picture.width(), 700);  // the drawing's extent
+    // New without saving empties the document.
+    main.Files().askSaveChanges = [] { return false; };
+    main.findChild<QAction*>("anNew")->trigger();
+    QCOMPARE(main.Document().ObjectCount(), 0);
+    QCOMPARE(main.Designer().windowTitle(), QString("noname.pn - Tessaly  Release v2.4"));
   }
 
   void theDesignerWindowRefusesToClose() {

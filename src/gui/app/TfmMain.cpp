@@ -1,6 +1,13 @@
 #include "app/TfmMain.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <cmath>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeySequence>
@@ -14,7 +21,7 @@
 #include "editor/TfmDesignerForm.h"
 #include "model/ClassRegistry.h"
 #include "model/DesignerCaption.h"
-#include "xml/NetFile.h"
+#include "model/NetPicture.h"
 
 namespace tessaly::gui {
 
@@ -25,7 +32,23 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), measurer_(std::make_uni
   host_.SetParent(this);
   document_.SetMeasurer(measurer_.get());
   designer_ = new TfmDesignerForm(document_, this);
-  designer_->setWindowTitle(QString::fromStdString(model::NewNetCaption("noname.pn")));
+  files_ = std::make_unique<model::NetFileSession>(document_, *measurer_);
+  files_->askSaveChanges = [this] {
+    return QMessageBox::question(this, "Confirm", model::kSaveChangesQuestion, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+  };
+  files_->askOpenPath = [this] {
+    return QFileDialog::getOpenFileName(this, "Open", QString::fromStdString(files_->LastFolder()),
+                                        "Petri Net v2 (*.pn2);;All files (*)")
+        .toStdString();
+  };
+  files_->askSavePath = [this] {
+    QString filter;
+    const QString path = QFileDialog::getSaveFileName(this, "Save", QString::fromStdString(files_->LastFolder()),
+                                                      "Petri Net v2 (*.pn2);;Meta File (*.emf);;All Files (*)", &filter);
+    return model::NetFileSession::SaveAnswer{path.toStdString(), filter.startsWith("Meta File")};
+  };
+  ShowCaption();
   BuildMenus();
   BuildToolBar();
 }
@@ -36,12 +59,106 @@ TfmMain::~TfmMain() {
 }
 
 void TfmMain::BuildMenus() {
+  BuildFileMenu();
+  BuildEditMenu();
+  BuildHelpMenu();
+}
+
+void TfmMain::BuildFileMenu() {
   QMenu* file = menuBar()->addMenu("&File");
   file->setObjectName("mnFile");
-  exitAction_ = file->addAction("E&xit");
-  exitAction_->setObjectName("acExit");
-  exitAction_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-  connect(exitAction_, &QAction::triggered, this, &QWidget::close);
+  auto add = [&](const char* text, const char* name, QKeySequence shortcut, auto handler) {
+    QAction* action = file->addAction(text);
+    action->setObjectName(name);
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+  };
+  add("&New", "anNew", QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
+    files_->New();
+    ShowCaption();
+  });
+  add("&Open...", "acOpen", QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+    files_->Open();
+    ShowCaption();
+  });
+  add("&Save", "acSave", QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+    files_->Save();
+    ShowCaption();
+  });
+  add("Save &As...", "acSaveAsGraf", QKeySequence(), [this] {
+    files_->SaveAs();
+    ShowCaption();
+  });
+  QMenu* exportMenu = file->addMenu("&Export");
+  QAction* bitmap = exportMenu->addAction("As &Bitmap...");
+  bitmap->setObjectName("acExportBitmap");
+  connect(bitmap, &QAction::triggered, this, &TfmMain::ExportBitmap);
+  file->addSeparator();
+  exitAction_ = add("E&xit", "acExit", QKeySequence(Qt::ALT | Qt::Key_F4), [this] { close(); });
+}
+
+// Undo and the clipboard commands of a text editor stand in the menu
+// disabled: objects are deleted with the Delete key on the canvas.
+void TfmMain::BuildEditMenu() {
+  QMenu* edit = menuBar()->addMenu("&Edit");
+  edit->setObjectName("mnEdit");
+  const std::pair<const char*, QKeySequence> disabled[] = {
+      {"&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)}, {"&Repeat", QKeySequence()},
+      {"Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X)},  {"&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
+      {"&Paste", QKeySequence(Qt::CTRL | Qt::Key_V)}, {"Paste &Special...", QKeySequence()}};
+  for (const auto& [text, shortcut] : disabled) {
+    QAction* action = edit->addAction(text);
+    action->setShortcut(shortcut);
+    action->setEnabled(false);
+  }
+  edit->addSeparator();
+  QAction* copy = edit->addAction("Copy to C&lipboard");
+  copy->setObjectName("acCopyToClipboard");
+  connect(copy, &QAction::triggered, this, &TfmMain::CopyToClipboard);
+}
+
+void TfmMain::BuildHelpMenu() {
+  QMenu* help = menuBar()->addMenu("&Help");
+  help->setObjectName("mnHelp");
+  QAction* about = help->addAction("&About");
+  about->setObjectName("acAbout");
+  connect(about, &QAction::triggered, this, [this] {
+    QMessageBox::about(this, "About Tessaly", "Tessaly\nv. 1.1 Beta Release\n\nHybrid Petri nets: editing, simulation and analysis.");
+  });
+}
+
+void TfmMain::ShowCaption() {
+  designer_->setWindowTitle(QString::fromStdString(files_->Caption()));
+  designer_->Canvas().update();
+}
+
+QImage TfmMain::NetBitmap() const {
+  const model::PictureExtent extent = model::NetExtent(document_);
+  QImage image(std::max(1, static_cast<int>(std::lround(extent.x))), std::max(1, static_cast<int>(std::lround(extent.y))),
+               QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  QtCanvas canvas(painter);
+  model::PaintNet(document_, canvas);
+  return image;
+}
+
+void TfmMain::ExportBitmap() {
+  const QString path = QFileDialog::getSaveFileName(this, "Export", QString(), "Bitmap Image (*.bmp);;All files (*)");
+  if (path.isEmpty()) return;
+  const QString file = path.contains('.') ? path : path + ".bmp";
+  if (!NetBitmap().save(file, "BMP")) host_.ShowError("Cannot write the file \"" + file.toStdString() + "\"");
+}
+
+// The clipboard of this platform has no metafile format: the picture goes
+// there as an image and as SVG.
+void TfmMain::CopyToClipboard() {
+  auto* data = new QMimeData;
+  data->setImageData(NetBitmap());
+  data->setData("image/svg+xml", QByteArray::fromStdString(model::NetSvg(document_, *measurer_)));
+  QGuiApplication::clipboard()->setMimeData(data);
 }
 
 // The zoom box and the palette; the palette's choice is the canvas's tool,
@@ -69,15 +186,9 @@ void TfmMain::BuildToolBar() {
 }
 
 bool TfmMain::OpenNet(const std::string& path) {
-  try {
-    xml::LoadNet(document_, path);
-  } catch (const std::exception& error) {
-    host_.ShowError(error.what());
-    return false;
-  }
-  designer_->setWindowTitle(QString::fromStdString(model::OpenedNetCaption(path)));
-  designer_->Canvas().update();
-  return true;
+  const bool opened = files_->OpenPath(path);
+  ShowCaption();
+  return opened;
 }
 
 // With the main window the program ends: the designer window, which refuses

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QImage>
 #include <QMainWindow>
 #include <memory>
 #include <string>
 
 #include "app/QtHost.h"
 #include "model/KelDesigner.h"
+#include "model/NetFileSession.h"
 
 class QAction;
 class QComboBox;
@@ -35,17 +37,27 @@ class TfmMain : public QMainWindow {
   // Reads a net into the document (a failed read leaves it as it was and
   // says why) and names it in the designer window's caption.
   bool OpenNet(const std::string& path);
+  model::NetFileSession& Files() { return *files_; }
+  // The picture of the whole net (every object, mode 0) at its extent.
+  QImage NetBitmap() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildMenus();
+  void BuildFileMenu();
+  void BuildEditMenu();
+  void BuildHelpMenu();
   void BuildToolBar();
+  void ShowCaption();
+  void ExportBitmap();
+  void CopyToClipboard();
 
   QtHost host_;
   std::unique_ptr<QtTextMeasurer> measurer_;
   model::TKelDesigner document_{host_};
+  std::unique_ptr<model::NetFileSession> files_;
   TfmDesignerForm* designer_ = nullptr;
   TComponentPalette* palette_ = nullptr;
   QComboBox* scale_ = nullptr;

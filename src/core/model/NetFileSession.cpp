@@ -1,0 +1,84 @@
+#include "model/NetFileSession.h"
+
+#include <exception>
+
+#include "model/DesignerCaption.h"
+#include "model/KelDesigner.h"
+#include "model/NetPicture.h"
+#include "text/TextFile.h"
+#include "xml/NetFile.h"
+
+namespace tessaly::model {
+
+NetFileSession::NetFileSession(TKelDesigner& document, const graphics::TextMeasurer& measurer)
+    : document_(document), measurer_(measurer), caption_(NewNetCaption(kNewFileName)) {}
+
+void NetFileSession::SetOpenedCaption() { caption_ = OpenedNetCaption(fileName_); }
+
+void NetFileSession::New() {
+  if (askSaveChanges && askSaveChanges()) Save();
+  fileName_ = kNewFileName;
+  document_.Clear();
+  caption_ = NewNetCaption(kNewFileName);
+  document_.Refresh();
+}
+
+bool NetFileSession::Open() {
+  const std::string path = askOpenPath ? askOpenPath() : std::string();
+  if (path.empty()) return false;
+  return OpenPath(path);
+}
+
+// A net that cannot be read leaves the one being edited as it was; the
+// reason goes to the user through the document.
+bool NetFileSession::OpenPath(const std::string& path) {
+  try {
+    xml::LoadNet(document_, path);
+  } catch (const std::exception& error) {
+    document_.ShowError(error.what());
+    return false;
+  }
+  fileName_ = path;
+  lastFolder_ = std::filesystem::path(path).parent_path().string();
+  SetOpenedCaption();
+  return true;
+}
+
+bool NetFileSession::Save() {
+  if (fileName_ == kNewFileName) {
+    const SaveAnswer answer = askSavePath ? askSavePath() : SaveAnswer{};
+    if (answer.path.empty()) return false;
+    fileName_ = answer.path;
+  }
+  try {
+    xml::SaveNet(document_, fileName_);
+  } catch (const std::exception& error) {
+    document_.ShowError(error.what());
+    return false;
+  }
+  SetOpenedCaption();
+  return true;
+}
+
+// The "Meta File" filter writes the picture, and the file name still becomes
+// that path, so that a later Save writes the net there.
+bool NetFileSession::SaveAs() {
+  const SaveAnswer answer = askSavePath ? askSavePath() : SaveAnswer{};
+  if (answer.path.empty()) return false;
+  try {
+    if (answer.metafile) {
+      text::ReplaceFileContents(answer.path, NetMetafile(document_, measurer_));
+      fileName_ = answer.path;
+      return true;
+    }
+    xml::SaveNet(document_, answer.path);
+  } catch (const std::exception& error) {
+    document_.ShowError(error.what());
+    return false;
+  }
+  fileName_ = answer.path;
+  SetOpenedCaption();
+  return true;
+}
+
+}  // namespace tessaly::model
