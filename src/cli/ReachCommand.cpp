@@ -11,6 +11,7 @@
 #include "CommandSupport.h"
 #include "analysis/reachability/GraphFile.h"
 #include "analysis/reachability/ReachabilitySession.h"
+#include "host/ProgramFolder.h"
 #include "host/Progress.h"
 #include "model/ClassRegistry.h"
 #include "model/DesignerCaption.h"
@@ -89,7 +90,7 @@ void Configure(reachability::ReachabilitySession& session, const ReachOptions& o
   if (options.tensorial) session.SetAlgorithm(reachability::ConstructionAlgorithm::Tensorial);
   session.SetResetInitialMarking(!options.keepMarking);
   session.SetCaption(model::OpenedNetCaption(options.net));
-  session.SetCurrentGraphFile(options.output.empty() ? reachability::CurrentGraphFile(reachability::ProgramFolder())
+  session.SetCurrentGraphFile(options.output.empty() ? reachability::CurrentGraphFile(ProgramFolder())
                                                      : std::filesystem::path(options.output));
 }
 

@@ -4,6 +4,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "app/TfmHelp.h"
 #include "app/TfmMain.h"
 #include "editor/DesignerCanvas.h"
 #include "editor/TComponentPalette.h"
@@ -68,6 +69,12 @@ class DesignerTest : public QObject {
     main.findChild<QAction*>("anNew")->trigger();
     QCOMPARE(main.Document().ObjectCount(), 0);
     QCOMPARE(main.Designer().windowTitle(), QString("noname.pn - Tessaly  Release v2.4"));
+  }
+
+  void helpOpensTheManualAtGettingStarted() {
+    TfmMain main;
+    main.findChild<QAction*>("acHelp")->trigger();
+    QCOMPARE(main.Help().CurrentPage(), QString("getting_started.html"));
   }
 
   void theDesignerWindowRefusesToClose() {

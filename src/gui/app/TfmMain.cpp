@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include "app/TfmHelp.h"
 #include "editor/DesignerCanvas.h"
 #include "editor/QtCanvas.h"
 #include "editor/TComponentPalette.h"
@@ -121,6 +122,10 @@ void TfmMain::BuildEditMenu() {
 void TfmMain::BuildHelpMenu() {
   QMenu* help = menuBar()->addMenu("&Help");
   help->setObjectName("mnHelp");
+  help_ = new TfmHelp(this);
+  QAction* manual = help->addAction("&Help");
+  manual->setObjectName("acHelp");
+  connect(manual, &QAction::triggered, this, [this] { help_->ShowContext(100); });
   QAction* about = help->addAction("&About");
   about->setObjectName("acAbout");
   connect(about, &QAction::triggered, this, [this] {

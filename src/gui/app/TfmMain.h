@@ -16,6 +16,7 @@ namespace tessaly::gui {
 
 class QtTextMeasurer;
 class TComponentPalette;
+class TfmHelp;
 class TfmDesignerForm;
 
 // The main window: the strip at the top of the screen that carries the
@@ -34,6 +35,7 @@ class TfmMain : public QMainWindow {
   model::TKelDesigner& Document() { return document_; }
   TfmDesignerForm& Designer() { return *designer_; }
   TComponentPalette& Palette() { return *palette_; }
+  TfmHelp& Help() { return *help_; }
   // Reads a net into the document (a failed read leaves it as it was and
   // says why) and names it in the designer window's caption.
   bool OpenNet(const std::string& path);
@@ -60,6 +62,7 @@ class TfmMain : public QMainWindow {
   std::unique_ptr<model::NetFileSession> files_;
   TfmDesignerForm* designer_ = nullptr;
   TComponentPalette* palette_ = nullptr;
+  TfmHelp* help_ = nullptr;
   QComboBox* scale_ = nullptr;
   QAction* exitAction_ = nullptr;
 };

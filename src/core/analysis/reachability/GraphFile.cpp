@@ -62,12 +62,6 @@ void SaveGraphFile(const fs::path& path, const ReachabilityGraph& graph, const G
   writer.Commit();
 }
 
-fs::path ProgramFolder() {
-  std::error_code error;
-  const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::current_path() : executable.parent_path();
-}
-
 fs::path CurrentGraphFile(const fs::path& programFolder) {
   if (CanWriteIn(programFolder)) return programFolder / "current.rag";
   fs::path data;

@@ -25,7 +25,5 @@ void SaveGraphFile(const std::filesystem::path& path, const ReachabilityGraph& g
 // writable, else the user's data folder ($XDG_DATA_HOME or ~/.local/share,
 // under "tessaly").
 std::filesystem::path CurrentGraphFile(const std::filesystem::path& programFolder);
-// The folder of the running executable.
-std::filesystem::path ProgramFolder();
 
 }  // namespace tessaly::reachability

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "analysis/reachability/GraphFile.h"
+#include "host/ProgramFolder.h"
 #include "analysis/reachability/TensorialBuilder.h"
 #include "analysis/reachability/UnsteadyRemoval.h"
 #include "formula/ExtendedArithmetic.h"
