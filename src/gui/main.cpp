@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/DisplayCheck.h"
+#include "app/Splash.h"
 #include "app/TfmMain.h"
 #include "editor/TfmDesignerForm.h"
 
@@ -16,9 +17,11 @@ int main(int argc, char** argv) {
   // writes uses "." whatever the user's locale says.
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName("Tessaly");
+  const QString argument = argc > 1 ? QString::fromLocal8Bit(argv[1]).trimmed() : QString();
+  tessaly::gui::ShowSplash(argument.isEmpty());
   tessaly::gui::TfmMain mainWindow;
   mainWindow.show();
   mainWindow.Designer().show();
-  if (argc > 1) mainWindow.OpenNet(argv[1]);
+  if (!argument.isEmpty()) mainWindow.OpenNet(argument.toStdString());
   return QApplication::exec();
 }

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
+#include <QCoreApplication>
 #include <QPainter>
 #include <cmath>
 #include <QCloseEvent>
@@ -91,6 +93,10 @@ void TfmMain::BuildFileMenu() {
     files_->SaveAs();
     ShowCaption();
   });
+  QAction* newWindow = file->addAction("New &Window");
+  newWindow->setObjectName("acNewWindow");
+  connect(newWindow, &QAction::triggered, this,
+          [] { QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList()); });
   QMenu* exportMenu = file->addMenu("&Export");
   QAction* bitmap = exportMenu->addAction("As &Bitmap...");
   bitmap->setObjectName("acExportBitmap");
@@ -114,6 +120,17 @@ void TfmMain::BuildEditMenu() {
     action->setEnabled(false);
   }
   edit->addSeparator();
+  // The object inspector and the samples browser come with the next step of
+  // the editor; until then their commands are there but disabled.
+  QMenu* view = menuBar()->addMenu("&View");
+  view->setObjectName("mnView");
+  QAction* inspector = view->addAction("Object &Inspector");
+  inspector->setObjectName("acObjectInspector");
+  inspector->setShortcut(QKeySequence(Qt::Key_F11));
+  inspector->setEnabled(false);
+  QAction* samples = view->addAction("&Samples");
+  samples->setObjectName("acSamples");
+  samples->setEnabled(false);
   QAction* copy = edit->addAction("Copy to C&lipboard");
   copy->setObjectName("acCopyToClipboard");
   connect(copy, &QAction::triggered, this, &TfmMain::CopyToClipboard);
@@ -171,6 +188,14 @@ void TfmMain::CopyToClipboard() {
 void TfmMain::BuildToolBar() {
   QToolBar* bar = addToolBar("Tools");
   bar->setObjectName("tbTools");
+  const std::pair<const char*, const char*> fileButtons[] = {
+      {"anNew", "New Petri NET"}, {"acOpen", "Open from file"}, {"acSave", "Save"}};
+  for (const auto& [name, hint] : fileButtons) {
+    QAction* action = findChild<QAction*>(name);
+    action->setToolTip(hint);
+    bar->addAction(action);
+  }
+  bar->addSeparator();
   scale_ = new QComboBox(bar);
   scale_->setObjectName("cbScale");
   for (const char* item : {"40%", "50%", "60%", "70%", "80%", "90%", "100%", "120%", "150%"}) scale_->addItem(item);
