@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QScreen>
 #include <QCoreApplication>
 #include <QPainter>
 #include <cmath>
@@ -53,6 +54,11 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), measurer_(std::make_uni
   };
   ShowCaption();
   BuildMenus();
+  // The strip across the top of the screen, as wide as the screen.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    setGeometry(screen->availableGeometry().left(), screen->availableGeometry().top(),
+                screen->availableGeometry().width(), sizeHint().height());
+  }
   BuildToolBar();
 }
 
@@ -207,8 +213,12 @@ void TfmMain::BuildToolBar() {
     designer_->Canvas().update();
   });
   bar->addWidget(scale_);
-  palette_ = new TComponentPalette(bar);
-  bar->addWidget(palette_);
+  // The palette has a row of its own, as wide as the window allows.
+  addToolBarBreak();
+  QToolBar* paletteBar = addToolBar("Palette");
+  paletteBar->setObjectName("tbPalette");
+  palette_ = new TComponentPalette(paletteBar);
+  paletteBar->addWidget(palette_);
   model::CanvasController& controller = designer_->Canvas().Controller();
   connect(palette_, &TComponentPalette::classChosen, this,
           [&controller](const model::ClassInfo* info) { controller.paletteClass = info; });

@@ -1,11 +1,11 @@
 #include "editor/TComponentPalette.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
-#include <QStackedWidget>
+#include <QResizeEvent>
+#include <QVBoxLayout>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -106,61 +106,96 @@ QIcon ClassGlyph(const QString& name) {
 
 TComponentPalette::TComponentPalette(QWidget* parent) : QWidget(parent) {
   setObjectName("ComponentPalette");
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(2, 2, 2, 2);
-  pointer_ = new QToolButton(this);
-  pointer_->setObjectName("btPointer");
-  pointer_->setText("↖");
-  pointer_->setToolTip("Pointer");
-  pointer_->setCheckable(true);
-  pointer_->setChecked(true);
-  group_ = new QButtonGroup(this);
-  group_->setExclusive(true);
-  group_->addButton(pointer_);
-  auto* column = new QVBoxLayout;
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
   pages_ = new QTabBar(this);
   pages_->setObjectName("tbPages");
-  stack_ = new QStackedWidget(this);
-  column->addWidget(pages_);
-  column->addWidget(stack_);
-  layout->addWidget(pointer_);
-  layout->addLayout(column, 1);
-  const auto& registry = model::ClassRegistry::Instance();
-  for (const std::string& page : registry.Pages()) {
-    auto* holder = new QWidget(stack_);
-    auto* buttons = new QHBoxLayout(holder);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    for (const model::ClassInfo& info : registry.Entries()) {
-      if (info.page != page) continue;
-      auto* button = new QToolButton(holder);
-      const QString name = QString::fromStdString(info.name);
-      button->setObjectName("bt" + name);
-      button->setToolTip(name);
-      button->setIcon(ClassGlyph(name));
-      button->setIconSize(QSize(kGlyph, kGlyph));
-      button->setCheckable(true);
-      group_->addButton(button);
-      const model::ClassInfo* chosen = &info;
-      connect(button, &QToolButton::toggled, this, [this, chosen](bool on) {
-        if (!on) return;
-        current_ = chosen;
-        emit classChosen(chosen);
-      });
-      buttons->addWidget(button);
-    }
-    buttons->addStretch(1);
-    pages_->addTab(QString::fromStdString(page));
-    stack_->addWidget(holder);
-  }
-  connect(pages_, &QTabBar::currentChanged, stack_, &QStackedWidget::setCurrentIndex);
-  connect(pointer_, &QToolButton::toggled, this, [this](bool on) {
-    if (!on) return;
-    current_ = nullptr;
+  for (const std::string& page : model::PaletteModel::Pages()) pages_->addTab(QString::fromStdString(page));
+  strip_ = new QWidget(this);
+  strip_->setMinimumWidth(12 * model_.ButtonWidth());  // room for the longest page
+  strip_->setFixedHeight(model_.ButtonHeight());
+  layout->addWidget(pages_);
+  layout->addWidget(strip_);
+  auto button = [this](const char* name, const QString& text) {
+    auto* b = new QToolButton(strip_);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setAutoRaise(true);
+    return b;
+  };
+  pointer_ = button("btPointer", "↖");
+  pointer_->setToolTip("Pointer");
+  pointer_->setCheckable(true);
+  left_ = button("btScrollLeft", "‹");
+  right_ = button("btScrollRight", "›");
+  connect(pointer_, &QToolButton::clicked, this, [this] {
+    ResetToPointer();
     emit classChosen(nullptr);
   });
+  connect(left_, &QToolButton::clicked, this, [this] {
+    model_.ScrollLeft();
+    Layout();
+  });
+  connect(right_, &QToolButton::clicked, this, [this] {
+    model_.ScrollRight();
+    Layout();
+  });
+  connect(pages_, &QTabBar::currentChanged, this, [this](int index) { SelectPage(pages_->tabText(index)); });
+  if (pages_->count() > 0) SelectPage(pages_->tabText(0));
 }
 
-void TComponentPalette::ResetToPointer() { pointer_->setChecked(true); }
+// The page's classes become the tool buttons, each with its glyph and hint.
+void TComponentPalette::SelectPage(const QString& page) {
+  for (QToolButton* tool : tools_) delete tool;
+  tools_.clear();
+  model_.SelectPage(page.toStdString());
+  for (int i = 0; i < model_.ButtonCount(); ++i) {
+    const QString name = QString::fromStdString(model_.ButtonClass(i)->name);
+    auto* tool = new QToolButton(strip_);
+    tool->setObjectName("bt" + name);
+    tool->setToolTip(QString::fromStdString(model_.Hint(i)));
+    tool->setIcon(ClassGlyph(name));
+    tool->setIconSize(QSize(kGlyph, kGlyph));
+    tool->setCheckable(true);
+    tool->setAutoRaise(true);
+    connect(tool, &QToolButton::clicked, this, [this, i] {
+      if (model_.Click(i)) emit classChosen(model_.CurrentClass());
+      ShowDown();
+    });
+    tools_.push_back(tool);
+  }
+  ShowDown();
+  Layout();
+  emit classChosen(nullptr);
+}
+
+void TComponentPalette::ResetToPointer() {
+  model_.ResetToPointer();
+  ShowDown();
+}
+
+// Exactly one button is down: the current one.
+void TComponentPalette::ShowDown() {
+  pointer_->setChecked(model_.Current() < 0);
+  for (int i = 0; i < static_cast<int>(tools_.size()); ++i) tools_[static_cast<std::size_t>(i)]->setChecked(i == model_.Current());
+}
+
+void TComponentPalette::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Layout();
+}
+
+void TComponentPalette::Layout() {
+  model_.SetWidth(strip_->width());
+  const int w = model_.ButtonWidth(), h = model_.ButtonHeight();
+  pointer_->setGeometry(model_.PointerLeft(), 0, w, h);
+  left_->setGeometry(model_.LeftScrollLeft(), 0, 12, h);
+  right_->setGeometry(model_.RightScrollLeft(), 0, 12, h);
+  left_->setEnabled(model_.LeftEnabled());
+  right_->setEnabled(model_.RightEnabled());
+  for (int i = 0; i < static_cast<int>(tools_.size()); ++i) tools_[static_cast<std::size_t>(i)]->setGeometry(model_.ButtonLeft(i), 0, w, h);
+}
 
 QToolButton* TComponentPalette::ButtonFor(const QString& className) const {
   return findChild<QToolButton*>("bt" + className);

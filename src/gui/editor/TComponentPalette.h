@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
 
-class QButtonGroup;
-class QStackedWidget;
+#include "model/PaletteModel.h"
+
 class QTabBar;
 class QToolButton;
 
@@ -13,33 +14,45 @@ struct ClassInfo;
 
 namespace tessaly::gui {
 
-// The component palette: pages of the registered classes ("Net",
-// "Continuous", "Design"), a pointer button, one checkable button per class
-// with its glyph; checking a button chooses that class for the canvas, the
-// pointer chooses none.
+// The component palette: a tab per page of the registry ("Net",
+// "Continuous", "Design") above a row of the page's tool buttons, laid out
+// by the palette model: the pointer at the left, scroll buttons around the
+// visible tool buttons. Exactly one button is down; a tool button chooses
+// its class for the canvas, the pointer chooses none.
 class TComponentPalette : public QWidget {
   Q_OBJECT
 
  public:
   explicit TComponentPalette(QWidget* parent = nullptr);
 
-  const model::ClassInfo* CurrentClass() const { return current_; }
+  const model::ClassInfo* CurrentClass() const { return model_.CurrentClass(); }
+  void SelectPage(const QString& page);
   // Back to the pointer (a right click on the canvas does this).
   void ResetToPointer();
   QToolButton* ButtonFor(const QString& className) const;
+  const model::PaletteModel& Model() const { return model_; }
 
  signals:
   void classChosen(const tessaly::model::ClassInfo* info);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  void Layout();
+  void ShowDown();
+
+  model::PaletteModel model_;
   QTabBar* pages_ = nullptr;
-  QStackedWidget* stack_ = nullptr;
-  QButtonGroup* group_ = nullptr;
+  QWidget* strip_ = nullptr;
   QToolButton* pointer_ = nullptr;
-  const model::ClassInfo* current_ = nullptr;
+  QToolButton* left_ = nullptr;
+  QToolButton* right_ = nullptr;
+  std::vector<QToolButton*> tools_;
 };
 
-// A small picture of the class, drawn from the way its objects look.
+// A small picture of the class, drawn from the way its objects look; a
+// class without one gets the default glyph.
 QIcon ClassGlyph(const QString& className);
 
 }  // namespace tessaly::gui
