@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QtTest>
 
@@ -9,6 +10,7 @@
 #include "editor/DesignerCanvas.h"
 #include "editor/TComponentPalette.h"
 #include "editor/TfmDesignerForm.h"
+#include "model/Annotations.h"
 #include "model/Places.h"
 
 using tessaly::gui::TfmMain;
@@ -44,6 +46,27 @@ class DesignerTest : public QObject {
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(140, 120));
     QCOMPARE(place->Left(), 125.0);
     QCOMPARE(place->Top(), 105.0);
+  }
+
+  void aDoubleClickedTextIsEditedInPlace() {
+    TfmMain main;
+    main.show();
+    main.Designer().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main.Designer()));
+    main.findChild<QToolButton*>("btTclsNodeDiscrete")->click();
+    auto* canvas = main.Designer().findChild<QWidget*>("Canvas");
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseClick(canvas, Qt::RightButton, {}, QPoint(400, 400));
+    auto* label = main.Document().FindObject("Textp1");
+    QVERIFY(label != nullptr);
+    const QPoint at(static_cast<int>(label->PixelLeft() + 3), static_cast<int>(label->PixelTop() + 5));
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, at);
+    auto* editor = main.Designer().findChild<QLineEdit*>("edText");
+    QVERIFY(editor != nullptr && editor->isVisible());
+    editor->setText("buffer");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(QString::fromStdString(dynamic_cast<tessaly::model::TclsText*>(label)->Text()), QString("buffer"));
+    QVERIFY(!editor->isVisible());
   }
 
   void theScaleBoxZooms() {

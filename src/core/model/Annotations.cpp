@@ -100,6 +100,11 @@ void TclsText::Measure() {
   height_ = extent.height;
 }
 
+// The edit box opens 10 units below the text, at its left edge.
+void TclsText::DoubleClick(int, double, double) {
+  if (Document().onEditText) Document().onEditText(*this, PixelLeft(), PixelTop() + PixelHeight() + 10 * Document().Scale());
+}
+
 void TclsText::Commit(int value) {
   TKelObject::Commit(value);
   Measure();

@@ -30,6 +30,8 @@ class TclsText : public TKelObject {
   void SetFont(const graphics::Font& font);
 
   void Commit(int value) override;
+  // Asks the editor for the small edit box below the text.
+  void DoubleClick(int button, double x, double y) override;
   // Rebuilds the hit region: the ellipse inscribed in the pixel rectangle.
   void Refresh() override;
   const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }

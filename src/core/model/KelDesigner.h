@@ -22,6 +22,8 @@ struct ClassInfo;
 // selection, the capture object, the update lock, the simulation mode, the
 // canvas scale and scroll offset and the graph list, and frees objects with
 // the removal notification that lets dependants (arcs, labels) go too.
+class TclsText;
+
 class TKelDesigner {
  public:
   explicit TKelDesigner(Host& host);
@@ -73,6 +75,9 @@ class TKelDesigner {
   std::function<void()> onRepaint;
   // Called when the selection changed (the editor's object inspector).
   std::function<void()> onSelectionChanged;
+  // Called when a free text asks to be edited in place: the editor opens a
+  // small edit box at the pixel position and gives the typed text back to it.
+  std::function<void(TclsText& text, double x, double y)> onEditText;
 
   // --- canvas geometry
   double Scale() const { return scale_; }

@@ -62,8 +62,12 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), measurer_(std::make_uni
   BuildToolBar();
 }
 
+// The designer window goes first, while the document it draws still exists.
 TfmMain::~TfmMain() {
+  delete designer_;
+  designer_ = nullptr;
   document_.onRepaint = nullptr;
+  document_.onEditText = nullptr;
   document_.SetMeasurer(nullptr);
 }
 

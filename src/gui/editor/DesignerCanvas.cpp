@@ -1,11 +1,13 @@
 #include "editor/DesignerCanvas.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 
 #include "editor/QtCanvas.h"
+#include "model/Annotations.h"
 #include "model/KelDesigner.h"
 
 namespace tessaly::gui {
@@ -16,6 +18,31 @@ DesignerCanvas::DesignerCanvas(model::TKelDesigner& document, QWidget* parent)
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  editor_ = new QLineEdit(this);
+  editor_->setObjectName("edText");
+  editor_->hide();
+  // Enter gives the typed text to the object (looked up by name, in case it
+  // went meanwhile); leaving the box without Enter changes nothing.
+  connect(editor_, &QLineEdit::returnPressed, this, [this] {
+    if (auto* text = dynamic_cast<model::TclsText*>(document_.FindObject(editedName_))) {
+      text->SetText(editor_->text().toStdString());
+    }
+    editor_->hide();
+    update();
+  });
+  connect(editor_, &QLineEdit::editingFinished, editor_, &QWidget::hide);
+  document_.onEditText = [this](model::TclsText& text, double x, double y) { EditText(text, x, y); };
+}
+
+DesignerCanvas::~DesignerCanvas() { document_.onEditText = nullptr; }
+
+void DesignerCanvas::EditText(model::TclsText& text, double x, double y) {
+  editedName_ = text.Name();
+  editor_->setText(QString::fromStdString(text.Text()));
+  editor_->setGeometry(static_cast<int>(x), static_cast<int>(y), std::max(30, editor_->sizeHint().width()), 15 + 6);
+  editor_->show();
+  editor_->setFocus();
+  editor_->selectAll();
 }
 
 // Qt buffers the widget's painting, so the net is drawn over the grid

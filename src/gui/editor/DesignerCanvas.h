@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+
+class QLineEdit;
 
 #include "model/CanvasController.h"
 
 namespace tessaly::model {
 class TKelDesigner;
+class TclsText;
 }
 
 namespace tessaly::gui {
@@ -17,8 +21,11 @@ class DesignerCanvas : public QWidget {
 
  public:
   DesignerCanvas(model::TKelDesigner& document, QWidget* parent = nullptr);
+  ~DesignerCanvas() override;
 
   model::CanvasController& Controller() { return controller_; }
+  // The small box that edits a free text in place; hidden when not in use.
+  QLineEdit* TextEditor() const { return editor_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -29,8 +36,12 @@ class DesignerCanvas : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void EditText(model::TclsText& text, double x, double y);
+
   model::TKelDesigner& document_;
   model::CanvasController controller_;
+  QLineEdit* editor_ = nullptr;
+  std::string editedName_;
 };
 
 }  // namespace tessaly::gui
