@@ -124,6 +124,36 @@ TEST_F(CanvasControllerTest, TheRubberBandSelectsWhatItTouchesInAnyDirection) {
   EXPECT_TRUE(doc.Selection().empty());
 }
 
+TEST_F(CanvasControllerTest, FramesShapesAndLinesAreEditedByTheirHandles) {
+  TKelObject& frame = Click("TclsFrame", 200, 200);  // 100 x 50, centred: (150, 175)
+  ASSERT_EQ(frame.Left(), 150);
+  ASSERT_EQ(frame.Top(), 175);
+  canvas.LeftDown(250, 225);  // the handle at the bottom-right corner
+  EXPECT_EQ(doc.CaptureObject(), &frame);
+  canvas.MouseMove(302, 248);
+  canvas.LeftUp(302, 248);
+  EXPECT_EQ(frame.Left(), 150);  // resized, not moved
+  EXPECT_EQ(frame.Width(), 300 - 150 + 1);
+  EXPECT_EQ(frame.Height(), 250 - 175 + 1);
+  EXPECT_EQ(doc.CaptureObject(), nullptr);
+
+  TKelObject& shape = Click("TclsEllipse", 500, 500);  // (450, 475) to (550, 525)
+  canvas.LeftDown(550, 525);
+  canvas.MouseMove(581, 549);
+  canvas.LeftUp(581, 549);
+  EXPECT_EQ(shape.Width(), 580 - 450);
+  EXPECT_EQ(shape.Height(), 550 - 475);
+
+  TKelObject& line = Click("TclsLine", 100, 400);  // (50, 375) to (150, 425)
+  canvas.LeftDown(50, 375);                         // the start square
+  canvas.MouseMove(60, 362);
+  canvas.LeftUp(60, 362);
+  EXPECT_EQ(line.Left(), 60);
+  EXPECT_EQ(line.Top(), 360);
+  EXPECT_EQ(line.Left() + line.Width(), 150);  // the end stays
+  EXPECT_EQ(line.Top() + line.Height(), 425);
+}
+
 TEST_F(CanvasControllerTest, TheGridDotsFollowTheScroll) {
   EXPECT_EQ(canvas.Grid().size, 10);
   EXPECT_EQ(canvas.Grid().dotX, 0);

@@ -67,6 +67,10 @@ class TclsFrame : public TKelObject {
 
   // Gives the placed frame its size, 100 × 50.
   void Commit(int value) override;
+  // A press in the handle resizes the frame while the mouse moves.
+  void MouseDown(int button, double x, double y) override;
+  void MouseMove(double x, double y) override;
+  void MouseUp(int button, double x, double y) override;
   void Refresh() override;
   const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }
   // The ±3-pixel square around the bottom-right corner.
@@ -80,6 +84,7 @@ class TclsFrame : public TKelObject {
   graphics::Font font_;
   int style_ = graphics::psSolid;
   graphics::Region region_;
+  bool resizing_ = false;
 };
 
 // A straight line from (Left, Top) to (Left + Width, Top + Height); Width and
@@ -96,6 +101,10 @@ class TclsLine : public TKelObject {
 
   // Gives the placed line its extent, 100 × 50.
   void Commit(int value) override;
+  // A press in an end square drags that end (the end's square wins).
+  void MouseDown(int button, double x, double y) override;
+  void MouseMove(double x, double y) override;
+  void MouseUp(int button, double x, double y) override;
   void Refresh() override;
   const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }
   // The ±3-pixel squares around the start and the end point.
@@ -108,6 +117,8 @@ class TclsLine : public TKelObject {
  private:
   graphics::Pen pen_;
   graphics::Region region_;
+  enum class Dragged { None, Start, End } dragged_ = Dragged::None;
+  double fixedX_ = 0, fixedY_ = 0;  // the end that stays, in model units
 };
 
 // Ellipse and rounded rectangle: filled shapes with a text, which
@@ -128,6 +139,10 @@ class TclsShape : public TKelDesign {
 
   // Gives the placed shape its size, 100 × 50.
   void Commit(int value) override;
+  // A press in the handle resizes the shape while the mouse moves.
+  void MouseDown(int button, double x, double y) override;
+  void MouseMove(double x, double y) override;
+  void MouseUp(int button, double x, double y) override;
   void Refresh() override;
   // Moving or resizing a shape re-routes the connectors joined to it.
   void SetBounds(double left, double top, double width, double height) override;
@@ -149,6 +164,7 @@ class TclsShape : public TKelDesign {
   graphics::Brush fill_{graphics::bsClear, graphics::kWhite};
   int style_ = graphics::psSolid;
   graphics::Region region_;
+  bool resizing_ = false;
 };
 
 class TclsEllipse : public TclsShape {

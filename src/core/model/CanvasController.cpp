@@ -26,6 +26,8 @@ void CanvasController::LeftDown(double x, double y) {
   if (TKelObject* object = document_.ObjectAt(x, y)) {
     if (!document_.IsSelected(*object)) document_.SelectOnly(object);
     object->MouseDown(0, x, y);
+    // An object that took the mouse (a handle being dragged) is edited, not moved.
+    if (document_.CaptureObject() == object) return;
     const double scale = document_.Scale();
     dragOrigin_ = graphics::PointF{x / scale, y / scale};
     return;
