@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/Annotations.h"
 #include "model/CanvasController.h"
 #include "model/ClassRegistry.h"
 #include "model/Links.h"
@@ -152,6 +153,30 @@ TEST_F(CanvasControllerTest, FramesShapesAndLinesAreEditedByTheirHandles) {
   EXPECT_EQ(line.Top(), 360);
   EXPECT_EQ(line.Left() + line.Width(), 150);  // the end stays
   EXPECT_EQ(line.Top() + line.Height(), 425);
+}
+
+TEST_F(CanvasControllerTest, ConnectorsJoinShapesWithCorners) {
+  TKelObject& store = Click("TclsEllipse", 100, 100);
+  TKelObject& user = Click("TclsRoundRect", 400, 300);
+  canvas.paletteClass = Class("TclsDesignerLink");
+  canvas.LeftDown(100, 100);  // starts on the ellipse
+  canvas.paletteClass = nullptr;
+  auto* connector = dynamic_cast<TclsDesignerLink*>(doc.CaptureObject());
+  ASSERT_NE(connector, nullptr);
+  canvas.LeftDown(100, 100);  // its own shape again: nothing
+  EXPECT_TRUE(connector->HasFlag(sfPending));
+  canvas.MouseMove(252, 97);
+  canvas.LeftDown(252, 97);  // a corner on empty canvas
+  canvas.MouseMove(400, 300);
+  canvas.LeftDown(400, 300);  // completed on the rounded rectangle
+  EXPECT_FALSE(connector->HasFlag(sfPending));
+  EXPECT_EQ(connector->Source(), &store);
+  EXPECT_EQ(connector->Target(), &user);
+  EXPECT_EQ(doc.CaptureObject(), nullptr);
+  ASSERT_EQ(connector->Points().size(), 5u);
+  EXPECT_EQ(connector->Points()[2]->X, 250);
+  EXPECT_EQ(connector->Points()[2]->Y, 100);
+  EXPECT_EQ(connector->Points().back()->X, 400);  // the target's centre
 }
 
 TEST_F(CanvasControllerTest, TheGridDotsFollowTheScroll) {

@@ -372,6 +372,36 @@ bool TclsDesignerLink::PlaceAt(double x, double y) {
 
 void TclsDesignerLink::Commit(int) {}
 
+void TclsDesignerLink::MouseMove(double x, double y) {
+  if (!HasFlag(sfPending) || points_.empty()) return;
+  TKelDesigner& document = Document();
+  points_.back()->X = document.Snap(document.ToModelX(x));
+  points_.back()->Y = document.Snap(document.ToModelY(y));
+  auto* shape = dynamic_cast<TKelDesign*>(document.ObjectAt(x, y));
+  if (shape != nullptr && shape != source_ && !document.IsSelected(*shape)) document.SelectOnly(shape);
+  document.Refresh();
+}
+
+void TclsDesignerLink::MouseDown(int button, double x, double y) {
+  if (!HasFlag(sfPending) || button != 0) return;
+  TKelDesigner& document = Document();
+  TKelObject* under = document.ObjectAt(x, y);
+  auto* shape = dynamic_cast<TKelDesign*>(under);
+  if (under == nullptr) {
+    const double mx = document.Snap(document.ToModelX(x)), my = document.Snap(document.ToModelY(y));
+    AddPoint(mx, my, false);
+    AddPoint(mx, my, true);
+  } else if (shape != nullptr && shape != source_) {
+    AttachEnd(target_, shape);
+    const graphics::PointF centre = shape->PixelCentre();
+    points_.back()->X = document.ToModelX(centre.x);
+    points_.back()->Y = document.ToModelY(centre.y);
+    ClearFlag(sfPending);
+    document.SetCapture(nullptr);
+  }
+  document.Refresh();
+}
+
 void TclsDesignerLink::MoveBy(double dx, double dy) {
   TKelObject::MoveBy(dx, dy);
   for (const auto& point : points_) {

@@ -211,6 +211,10 @@ class TclsDesignerLink : public TKelObject {
   bool PlaceAt(double x, double y) override;
   // The connector stays pending until its second shape is clicked.
   void Commit(int value) override;
+  // While pending: the last point follows the pointer on the grid, a press on
+  // empty canvas fixes a corner, a press on another shape completes it.
+  void MouseMove(double x, double y) override;
+  void MouseDown(int button, double x, double y) override;
   void MoveBy(double dx, double dy) override;
   void SavePosition() override;
   void RestorePosition() override;
