@@ -12,13 +12,22 @@ namespace {
 double SnappedX(const TKelDesigner& document, double x) { return document.Snap(document.ToModelX(x)); }
 double SnappedY(const TKelDesigner& document, double y) { return document.Snap(document.ToModelY(y)); }
 
+// A left press in the handle starts a resize and takes the mouse.
+void StartResize(TKelObject& object, const graphics::Region& handle, int button, double x, double y, bool& resizing) {
+  if (button != 0 || !handle.Contains(x, y)) return;
+  resizing = true;
+  object.Document().SetCapture(&object);
+}
+
+void EndResize(TKelObject& object, bool& resizing) {
+  if (!resizing) return;
+  resizing = false;
+  object.Document().SetCapture(nullptr);
+}
+
 }  // namespace
 
-void TclsFrame::MouseDown(int button, double x, double y) {
-  if (button != 0 || !HandleRegion().Contains(x, y)) return;
-  resizing_ = true;
-  Document().SetCapture(this);
-}
+void TclsFrame::MouseDown(int button, double x, double y) { StartResize(*this, HandleRegion(), button, x, y, resizing_); }
 
 void TclsFrame::MouseMove(double x, double y) {
   if (!resizing_) return;
@@ -26,17 +35,9 @@ void TclsFrame::MouseMove(double x, double y) {
   Document().Refresh();
 }
 
-void TclsFrame::MouseUp(int, double, double) {
-  if (!resizing_) return;
-  resizing_ = false;
-  Document().SetCapture(nullptr);
-}
+void TclsFrame::MouseUp(int, double, double) { EndResize(*this, resizing_); }
 
-void TclsShape::MouseDown(int button, double x, double y) {
-  if (button != 0 || !HandleRegion().Contains(x, y)) return;
-  resizing_ = true;
-  Document().SetCapture(this);
-}
+void TclsShape::MouseDown(int button, double x, double y) { StartResize(*this, HandleRegion(), button, x, y, resizing_); }
 
 // The new corner is the pointer's place on the grid; the connectors joined
 // to the shape follow (SetBounds marks them).
@@ -46,11 +47,7 @@ void TclsShape::MouseMove(double x, double y) {
   Document().Refresh();
 }
 
-void TclsShape::MouseUp(int, double, double) {
-  if (!resizing_) return;
-  resizing_ = false;
-  Document().SetCapture(nullptr);
-}
+void TclsShape::MouseUp(int, double, double) { EndResize(*this, resizing_); }
 
 void TclsLine::MouseDown(int button, double x, double y) {
   if (button != 0) return;

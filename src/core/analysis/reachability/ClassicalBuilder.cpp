@@ -41,19 +41,6 @@ double PlaceValue(const Position& position) {
   return static_cast<const model::TclsNodeDiscrete*>(position.place)->Tokens();
 }
 
-// The sum of the values, and whether it is exact: whole numbers whose sum
-// stays below 2^52 add up without rounding in any order.
-std::pair<double, bool> SumOf(std::span<const double> values) {
-  double sum = 0, magnitude = 0;
-  bool whole = true;
-  for (double value : values) {
-    sum += value;
-    magnitude += std::fabs(value);
-    whole = whole && value == std::trunc(value);
-  }
-  return {sum, whole && magnitude < 0x1p52};
-}
-
 }  // namespace
 
 int BareNumber(std::string_view name) {
@@ -134,7 +121,7 @@ void ClassicalBuilder::Prepare() {
   index_->Insert(m0, MarkingIndex::Finish(terms_[0]));
   chainMinSum_.clear();
   chainExact_.clear();
-  RecordChain(m0, -1);
+  RecordChain(-1);
   if (settings_.balanceCalculation) graph_->SetOpenContinuous(m0, OpenContinuousText());
 }
 
@@ -292,8 +279,10 @@ double ClassicalBuilder::TransitionWeight(const TclsTrans* t) const {
   return -1;
 }
 
-void ClassicalBuilder::RecordChain(int m, int parent) {
-  const auto [sum, exact] = SumOf(graph_->Values(m));
+// For the marking just captured and appended (its sum is the captured one).
+void ClassicalBuilder::RecordChain(int parent) {
+  const double sum = capturedSum_;
+  const bool exact = capturedSumExact_;
   const bool hasParent = parent >= 0;
   chainMinSum_.push_back(hasParent ? std::min(sum, chainMinSum_[static_cast<std::size_t>(parent)]) : sum);
   chainExact_.push_back(exact && (!hasParent || chainExact_[static_cast<std::size_t>(parent)]));
@@ -416,7 +405,10 @@ void ClassicalBuilder::Explore(int k) {
     }
     if (IsTimed(*t)) graph_->SetTimedFired(k);
     const double weight = IsInstantaneous(*t) ? weights_[e] : 1.0;
-    if (settings_.unboundedControl && ApplyOmega(k)) terms = MarkingIndex::SumOfTerms(values_);
+    if (settings_.unboundedControl && ApplyOmega(k)) {
+      terms = MarkingIndex::SumOfTerms(values_);
+      SummariseCaptured();
+    }
     const std::uint64_t hash = MarkingIndex::Finish(terms);
     const int found = index_->Find(values_, hash);
     if (found >= 0) {
@@ -427,7 +419,7 @@ void ClassicalBuilder::Explore(int k) {
     const int n = graph_->Append(values_, balances_, k);
     terms_.push_back(terms);
     index_->Insert(n, hash);
-    RecordChain(n, k);
+    RecordChain(k);
     if (settings_.balanceCalculation) graph_->SetOpenContinuous(n, OpenContinuousText());
   }
 }

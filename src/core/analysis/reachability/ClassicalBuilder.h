@@ -92,7 +92,7 @@ class ClassicalBuilder {
   void SummariseCaptured();
   void FindTouchedPositions();
   void RestoreTouched(const std::vector<int>& touched);
-  void RecordChain(int m, int parent);
+  void RecordChain(int parent);
   bool MayBeUnbounded(const Position& position) const;
   void Explore(int k);
 
