@@ -45,6 +45,35 @@ class TensorialTest : public testing::ReachabilityFixture {
     }
   }
 
+  // Two groups whose pair leaves group 1 through two synchronising
+  // transitions: t11 takes a token of p1 and one of p3 into transit (it is
+  // the first one, reached by group 1's arc), t12 delivers them to p2 and
+  // p4. t12 comes first in the document, so that t11 is moved before it.
+  void InterfacePair(double tokens) {
+    Tagged(Place("p1", tokens), "g1");
+    Tagged(Place("p2", 0), "g1");
+    Tagged(Place("p3", tokens), "g2");
+    Tagged(Place("p4", 0), "g2");
+    auto& deliver = Tagged(Transition("t12"), "s1-2");
+    auto& take = Tagged(Transition("t11"), "s1-2");
+    auto& back1 = Tagged(Transition("t1"), "g1");
+    auto& back2 = Tagged(Transition("t2"), "g2");
+    auto join = [&](const std::string& from, const std::string& to, const std::string& tag) {
+      auto& arc = Join<TclsLinkNormal>(*doc.FindObject(from), *doc.FindObject(to), 1);
+      arc.SetName(from + to);  // the build finds the arcs it redirects by name
+      Tagged(arc, tag);
+    };
+    join("p1", "t11", "g1");
+    join("p3", "t11", "g2");
+    join("t12", "p2", "g1");
+    join("t12", "p4", "g2");
+    join("p2", "t1", "g1");
+    join("t1", "p1", "g1");
+    join("p4", "t2", "g2");
+    join("t2", "p3", "g2");
+    (void)deliver, (void)take, (void)back1, (void)back2;
+  }
+
   // Every arc joins markings that differ by exactly the firing its label names.
   void ExpectEveryArcIsItsFiring() {
     const ReachabilityGraph& graph = *session.Graph();
@@ -114,6 +143,46 @@ TEST_F(TensorialTest, AChainOfThreeGroups) {
   for (const auto& [name, counter] : session.TransitionCounters()) EXPECT_EQ(counter, 0) << name;
   EXPECT_FALSE(session.TransitionCounters().empty());
   ExpectEveryArcIsItsFiring();
+}
+
+TEST_F(TensorialTest, TwoWaysOutOfAGroupPutMarkingsInTransit) {
+  InterfacePair(1);
+  CollectArcsOfAll(doc);
+  const auto before = DocumentState();
+  session.SetAlgorithm(ConstructionAlgorithm::Tensorial);
+  session.Build();
+  ASSERT_TRUE(session.GraphBuilt());
+  // The bound is 1: one in-transit marking, entered by t11 from the product
+  // marking that can give a token on both sides and left by t12.
+  EXPECT_EQ(Lines(),
+            "M0 = [1,0,1,0] [t11>M4;\n"
+            "M1 = [0,1,1,0] [t1>M0;\n"
+            "M2 = [1,0,0,1] [t2>M0;\n"
+            "M3 = [0,1,0,1] [t1>M2;t2>M1;\n"
+            "M4 = [0,0,0,0] [t12>M3;\n");
+  ExpectEveryArcIsItsFiring();
+  session.Close();
+  EXPECT_EQ(DocumentState(), before);
+  EXPECT_EQ(doc.FindObject(kTemporaryPlace), nullptr);
+
+  // t11 takes part only in the interface build: an error there must still
+  // take the temporary place and its arcs away.
+  dynamic_cast<TclsTrans&>(*doc.FindObject("t11")).Guard().SetFormulaUnchecked("Q9_TOKENS");
+  EXPECT_THROW(session.Build(), std::exception);
+  EXPECT_EQ(DocumentState(), before);
+  EXPECT_EQ(doc.FindObject(kTemporaryPlace), nullptr);
+}
+
+TEST_F(TensorialTest, InTransitMarkingsOfALargerBound) {
+  InterfacePair(2);
+  session.SetAlgorithm(ConstructionAlgorithm::Tensorial);
+  session.Build();
+  ASSERT_TRUE(session.GraphBuilt());
+  // 3 x 3 products; with one token in transit 2 x 2 pairs can give it, with
+  // two 1 x 1.
+  EXPECT_EQ(session.Graph()->Count(), 9 + 4 + 1);
+  ExpectEveryArcIsItsFiring();
+  EXPECT_EQ(doc.FindObject(kTemporaryPlace), nullptr);
 }
 
 TEST_F(TensorialTest, TagsAndGroupsItRefuses) {

@@ -1,13 +1,12 @@
 #include "analysis/reachability/TensorialBuilder.h"
 
-#include <algorithm>
-#include <map>
-#include <stdexcept>
+#include <cmath>
 
 #include "host/Progress.h"
 #include "model/ArcCollection.h"
 #include "model/KelDesigner.h"
 #include "model/Links.h"
+#include "model/Places.h"
 #include "model/Transitions.h"
 
 namespace tessaly::reachability {
@@ -69,106 +68,114 @@ std::unique_ptr<ReachabilityGraph> TensorialBuilder::Build() {
   } restore{*this};
   std::unique_ptr<ReachabilityGraph> accumulated;
   for (std::size_t k = 0; k + 1 < groups_.size(); ++k) {
-    const GroupDescriptor& left = groups_[k];
+    GroupDescriptor& left = groups_[k];
     const GroupDescriptor& right = groups_[k + 1];
-    if (left.outgoing.size() >= 2 && left.outgoing[1] != left.outgoing[0]) {
-      throw std::runtime_error("Group " + std::to_string(left.number) +
-                               " leaves through two synchronising transitions; the tensorial construction of such "
-                               "a chain is not available yet.");
-    }
+    const bool twoWaysOut = left.outgoing.size() >= 2 && left.outgoing[1] != left.outgoing[0];
+    if (left.outgoing.size() >= 2) RecordReturnPlaces(left, right.number);
     Redirect(left, true);
     Redirect(right, true);
     if (!accumulated) accumulated = BuildGroup(left.number);
     std::unique_ptr<ReachabilityGraph> next = BuildGroup(right.number);
     Redirect(left, false);
     Redirect(right, false);
+
+    SynchronisingLabels labels{left.DesignatedOutgoing(), left.FirstOutgoing(),
+                               dynamic_cast<model::TclsTrans*>(document_.FindObject(left.FirstOutgoing()))};
+    InterfaceGraph interfaceGraph;
+    std::unique_ptr<ReachabilityGraph> interfaceBuild;
+    if (twoWaysOut) {
+      interfaceGraph.bound = InterfaceBound(*accumulated, *next, left.outgoingPlace, right.incomingPlace);
+      interfaceGraph.outgoingPlace = left.outgoingPlace;
+      interfaceGraph.incomingPlace = right.incomingPlace;
+      // With nothing that can be in transit there is no interface to build.
+      if (interfaceGraph.bound > 0) {
+        interfaceBuild = BuildInterface(left, right.number, interfaceGraph.bound, interfaceGraph.temporaryPlace);
+        interfaceGraph.graph = interfaceBuild.get();
+      }
+    }
     progress_.SetStatus(kKroneckerStatus);
-    accumulated = Compose(*accumulated, *next, left);
+    accumulated = ComposeGraphs(*accumulated, *next, labels, interfaceBuild ? &interfaceGraph : nullptr);
   }
   return accumulated;
 }
 
-// The product of L (inner) and R (outer): marking |L| a + b holds R's values
-// at a and L's at b. Local arcs are lifted; the arcs of group k's designated
-// outgoing transition are paired and labelled with its first outgoing one.
-std::unique_ptr<ReachabilityGraph> TensorialBuilder::Compose(const ReachabilityGraph& left,
-                                                             const ReachabilityGraph& right,
-                                                             const GroupDescriptor& group) {
-  std::vector<Position> names = right.Positions();
-  for (const Position& position : left.Positions()) {
-    if (std::none_of(names.begin(), names.end(), [&](const Position& p) { return p.name == position.name; })) {
-      names.push_back(position);
-    }
+void TensorialBuilder::RecordReturnPlaces(GroupDescriptor& group, int nextGroup) {
+  const std::string& second = group.outgoing[1];
+  for (int i = 0; i < document_.ObjectCount(); ++i) {
+    const auto* arc = dynamic_cast<const model::TclsLink*>(&document_.Objects(i));
+    if (arc == nullptr || arc->Source() == nullptr || arc->Destination() == nullptr) continue;
+    if (arc->Source()->Name() != second) continue;
+    const auto tag = ParseGroupTag(arc->Group());
+    if (!tag || tag->kind != 'g') continue;
+    if (tag->a == nextGroup) group.returnPlaceNext = arc->Destination()->Name();
+    if (tag->a == group.number) group.returnPlaceHere = arc->Destination()->Name();
   }
-  std::sort(names.begin(), names.end(), [](const Position& a, const Position& b) { return a.name < b.name; });
-  auto graph = std::make_unique<ReachabilityGraph>(OrderPositions(names));
-  graph->SetTransitions(right.Transitions());
+}
 
-  // Where each composed position takes its value from.
-  struct Source {
-    bool fromRight;
-    int index;
+int InterfaceBound(const ReachabilityGraph& left, const ReachabilityGraph& right, const std::string& outgoingPlace,
+                   const std::string& incomingPlace) {
+  auto index = [](const ReachabilityGraph& graph, const std::string& name) {
+    for (int i = 0; i < graph.PositionCount(); ++i) {
+      if (graph.Positions()[static_cast<std::size_t>(i)].name == name) return i;
+    }
+    return -1;
   };
-  std::vector<Source> sources;
-  for (const Position& position : graph->Positions()) {
-    auto find = [&](const ReachabilityGraph& g) {
-      for (int i = 0; i < g.PositionCount(); ++i) {
-        if (g.Positions()[static_cast<std::size_t>(i)].name == position.name) return i;
+  const int outgoing = index(left, outgoingPlace), incoming = index(right, incomingPlace);
+  if (outgoing < 0 || incoming < 0) return 0;
+  double bound = 0;
+  for (int a = 0; a < right.Count(); ++a) {
+    const double value = right.Value(a, incoming);
+    if (value <= bound) continue;
+    for (int b = 0; b < left.Count(); ++b) {
+      if (left.Value(b, outgoing) == value) {
+        bound = value;
+        break;
       }
-      return -1;
-    };
-    const int r = find(right);
-    sources.push_back(r >= 0 ? Source{true, r} : Source{false, find(left)});
-  }
-
-  const int nl = left.Count(), nr = right.Count();
-  std::vector<double> values(sources.size());
-  for (int a = 0; a < nr; ++a) {
-    for (int b = 0; b < nl; ++b) {
-      for (std::size_t p = 0; p < sources.size(); ++p) {
-        values[p] = sources[p].fromRight ? right.Value(a, sources[p].index) : left.Value(b, sources[p].index);
-      }
-      graph->Append(values, {}, -1);
     }
   }
+  return static_cast<int>(std::lround(bound));
+}
 
-  const std::string synchronising = group.DesignatedOutgoing();
-  auto label = [&](const ReachabilityGraph& from, int l) {
-    return graph->NamedLabel(from.Label(l), from.LabelTransition(l));
+// The temporary place holds the bound and is drained by the first outgoing
+// transition and filled by the designated one; capped at the bound, since
+// more than the bound back would mean more delivered than taken.
+std::unique_ptr<ReachabilityGraph> TensorialBuilder::BuildInterface(const GroupDescriptor& left, int rightNumber,
+                                                                    int bound, std::string& placeName) {
+  const std::string tag = "i" + std::to_string(left.number) + "-" + std::to_string(rightNumber);
+  auto* designated = dynamic_cast<model::TKelNode*>(document_.FindObject(left.DesignatedOutgoing()));
+  auto* first = dynamic_cast<model::TKelNode*>(document_.FindObject(left.FirstOutgoing()));
+  if (designated == nullptr || first == nullptr) return nullptr;
+
+  struct Temporaries {
+    model::TKelDesigner& document;
+    std::vector<model::TKelObject*> objects;  // the place first
+    ~Temporaries() {
+      for (auto it = objects.rbegin(); it != objects.rend(); ++it) document.FreeObject(**it);
+      model::CollectArcsOfAll(document);
+    }
+  } temporaries{document_, {}};
+
+  placeName = document_.FindObject(kTemporaryPlace) == nullptr ? kTemporaryPlace : document_.UniqueName("p");
+  auto& place = static_cast<model::TclsNodeDiscrete&>(document_.Insert(std::make_unique<model::TclsNodeDiscrete>(document_)));
+  temporaries.objects.push_back(&place);
+  place.SetName(placeName);
+  place.SetLeft(-100);
+  place.SetTop(-100);
+  place.SetGroup(tag);
+  place.SetCapacity(bound);
+  place.SetTokens(bound);
+  model::TKelObject* capture = document_.CaptureObject();
+  auto join = [&](model::TKelNode& from, model::TKelNode& to) {
+    auto& arc = static_cast<model::TclsLinkNormal&>(document_.Insert(std::make_unique<model::TclsLinkNormal>(document_)));
+    temporaries.objects.push_back(&arc);
+    arc.SetGroup(tag);
+    arc.SetSource(&from);
+    arc.SetDestination(&to);
   };
-  auto* first = dynamic_cast<model::TclsTrans*>(document_.FindObject(group.FirstOutgoing()));
-  const int synchronised = graph->NamedLabel(group.FirstOutgoing(), first);
-  std::vector<std::vector<GraphArc>> arcs(static_cast<std::size_t>(nl) * static_cast<std::size_t>(nr));
-  auto at = [nl](int a, int b) { return static_cast<std::size_t>(a) * static_cast<std::size_t>(nl) + static_cast<std::size_t>(b); };
-  for (int a = 0; a < nr; ++a) {
-    for (int b = 0; b < nl; ++b) {
-      for (const GraphArc& arc : left.Arcs(b)) {
-        if (left.Label(arc.label) == synchronising) continue;
-        arcs[at(a, b)].push_back({static_cast<std::int32_t>(at(a, arc.target)), label(left, arc.label), 1});
-      }
-    }
-  }
-  for (int a = 0; a < nr; ++a) {
-    for (const GraphArc& arc : right.Arcs(a)) {
-      if (right.Label(arc.label) == synchronising) continue;
-      for (int b = 0; b < nl; ++b) {
-        arcs[at(a, b)].push_back({static_cast<std::int32_t>(at(arc.target, b)), label(right, arc.label), 1});
-      }
-    }
-  }
-  for (int a = 0; a < nr; ++a) {
-    for (const GraphArc& ra : right.Arcs(a)) {
-      if (right.Label(ra.label) != synchronising) continue;
-      for (int b = 0; b < nl; ++b) {
-        for (const GraphArc& la : left.Arcs(b)) {
-          if (left.Label(la.label) != synchronising) continue;
-          arcs[at(a, b)].push_back({static_cast<std::int32_t>(at(ra.target, la.target)), synchronised, 1});
-        }
-      }
-    }
-  }
-  graph->ReplaceArcs(arcs);
-  return graph;
+  join(*designated, place);
+  join(place, *first);
+  document_.SetCapture(capture);
+  return BuildGroup(InterfaceCode(left.number, rightNumber));
 }
 
 }  // namespace tessaly::reachability

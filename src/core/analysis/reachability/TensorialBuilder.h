@@ -7,6 +7,7 @@
 
 #include "analysis/reachability/ClassicalBuilder.h"
 #include "analysis/reachability/GroupTags.h"
+#include "analysis/reachability/ProductComposition.h"
 #include "analysis/reachability/ReachabilityGraph.h"
 
 namespace tessaly {
@@ -25,6 +26,15 @@ inline constexpr const char* kRemoveUnsteadyStatus = "Remove unsteady markings !
 inline constexpr const char* kPrepareStatisticsStatus = "Prepare statistics !";
 inline constexpr const char* kTooFewGroups =
     "The tensorial construction needs a net divided into at least two groups (tags g1, g2, ...). Nothing was built.";
+
+inline constexpr const char* kTemporaryPlace = "p9999";
+
+// The bound B of the interface between groups k and k+1: over R's markings
+// in order, each value of group k+1's incoming place above the last one
+// accepted is accepted when some marking of L gives group k's outgoing place
+// exactly that value (0 when none is).
+int InterfaceBound(const ReachabilityGraph& left, const ReachabilityGraph& right, const std::string& outgoingPlace,
+                   const std::string& incomingPlace);
 
 // The tensorial construction: each group's graph is built on its own with
 // the classical exploration under the group's filter, and the graphs are
@@ -46,8 +56,11 @@ class TensorialBuilder {
   std::unique_ptr<ReachabilityGraph> BuildGroup(long long code);
   void Redirect(const GroupDescriptor& group, bool toDesignated);
   void RestoreDocument();
-  std::unique_ptr<ReachabilityGraph> Compose(const ReachabilityGraph& left, const ReachabilityGraph& right,
-                                             const GroupDescriptor& group);
+  void RecordReturnPlaces(GroupDescriptor& group, int nextGroup);
+  // The interface graph of the pair, built with the temporary place and its
+  // two arcs in the document; they are gone again on return.
+  std::unique_ptr<ReachabilityGraph> BuildInterface(const GroupDescriptor& left, int rightNumber, int bound,
+                                                    std::string& placeName);
 
   model::TKelDesigner& document_;
   Progress& progress_;
