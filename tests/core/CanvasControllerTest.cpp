@@ -176,7 +176,30 @@ TEST_F(CanvasControllerTest, ConnectorsJoinShapesWithCorners) {
   ASSERT_EQ(connector->Points().size(), 5u);
   EXPECT_EQ(connector->Points()[2]->X, 250);
   EXPECT_EQ(connector->Points()[2]->Y, 100);
-  EXPECT_EQ(connector->Points().back()->X, 400);  // the target's centre
+  // The end goes from the target's centre to where the route enters it.
+  EXPECT_EQ(connector->Points().back()->X, 381);
+  EXPECT_EQ(connector->Points().back()->Y, 275);
+
+  // Once complete the route is edited as an arc's: the handle between the
+  // corner and the end, dragged away, becomes a corner of its own...
+  ASSERT_NE(connector->GetRegion(), nullptr);
+  const TPivotPoint& handle = *connector->Points()[3];
+  const double hx = handle.X, hy = handle.Y;
+  canvas.LeftDown(hx, hy);
+  EXPECT_EQ(doc.CaptureObject(), connector);
+  canvas.MouseMove(350, 150);
+  canvas.LeftUp(350, 150);
+  EXPECT_EQ(doc.CaptureObject(), nullptr);
+  ASSERT_EQ(connector->Points().size(), 7u);
+  EXPECT_TRUE(connector->Points()[4]->Stationar);
+  EXPECT_EQ(connector->Points()[4]->X, 350);
+  // ...a right click on a corner straightens the route there...
+  canvas.RightDown(350, 150);
+  EXPECT_EQ(connector->Points().size(), 5u);
+  // ...and the start follows its shape when the shape moves.
+  store.MoveBy(0, 100);
+  doc.Refresh();
+  EXPECT_GT(connector->Points().front()->Y, 150);
 }
 
 TEST_F(CanvasControllerTest, TheGridDotsFollowTheScroll) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "model/KelDesigner.h"
+#include "model/PivotRoute.h"
 #include "model/NodeAccess.h"
 #include "model/Places.h"
 #include "model/PublishedProperty.h"
@@ -372,25 +373,68 @@ bool TclsDesignerLink::PlaceAt(double x, double y) {
 
 void TclsDesignerLink::Commit(int) {}
 
+graphics::PointF TclsDesignerLink::SnappedModel(double x, double y) const {
+  const TKelDesigner& document = Document();
+  return {document.Snap(document.ToModelX(x)), document.Snap(document.ToModelY(y))};
+}
+
 void TclsDesignerLink::MouseMove(double x, double y) {
-  if (!HasFlag(sfPending) || points_.empty()) return;
+  if (HasFlag(sfPending)) {
+    PendingMove(x, y);
+    return;
+  }
+  if (grabbed_ == nullptr) return;
+  const graphics::PointF at = SnappedModel(x, y);
+  grabbed_->X = at.x;
+  grabbed_->Y = at.y;
+  Changed();
+}
+
+void TclsDesignerLink::PendingMove(double x, double y) {
+  if (points_.empty()) return;
   TKelDesigner& document = Document();
-  points_.back()->X = document.Snap(document.ToModelX(x));
-  points_.back()->Y = document.Snap(document.ToModelY(y));
+  const graphics::PointF at = SnappedModel(x, y);
+  points_.back()->X = at.x;
+  points_.back()->Y = at.y;
+  SetFlag(sfDirty);
   auto* shape = dynamic_cast<TKelDesign*>(document.ObjectAt(x, y));
   if (shape != nullptr && shape != source_ && !document.IsSelected(*shape)) document.SelectOnly(shape);
   document.Refresh();
 }
 
 void TclsDesignerLink::MouseDown(int button, double x, double y) {
-  if (!HasFlag(sfPending) || button != 0) return;
+  if (HasFlag(sfPending)) {
+    if (button == 0) PendingClick(x, y);
+    return;
+  }
+  if (button == 0) {
+    grabbed_ = InnerPointAtPixel(points_, x, y);
+    if (grabbed_ == nullptr) return;
+    Document().SetCapture(this);
+    grabbedAt_ = SnappedModel(x, y);
+  } else if (button == 1) {
+    TPivotPoint* corner = InnerPointAtPixel(points_, x, y);
+    if (corner != nullptr && StraightenAtCorner(points_, *corner)) Changed();
+  }
+}
+
+void TclsDesignerLink::MouseUp(int button, double x, double y) {
+  if (button != 0 || grabbed_ == nullptr) return;
+  const graphics::PointF at = SnappedModel(x, y);
+  if (at.x != grabbedAt_.x || at.y != grabbedAt_.y) BendAtHandle(points_, *grabbed_, at);
+  grabbed_ = nullptr;
+  if (Document().CaptureObject() == this) Document().SetCapture(nullptr);
+  Changed();
+}
+
+void TclsDesignerLink::PendingClick(double x, double y) {
   TKelDesigner& document = Document();
   TKelObject* under = document.ObjectAt(x, y);
   auto* shape = dynamic_cast<TKelDesign*>(under);
   if (under == nullptr) {
-    const double mx = document.Snap(document.ToModelX(x)), my = document.Snap(document.ToModelY(y));
-    AddPoint(mx, my, false);
-    AddPoint(mx, my, true);
+    const graphics::PointF at = SnappedModel(x, y);
+    AddPoint(at.x, at.y, false);
+    AddPoint(at.x, at.y, true);
   } else if (shape != nullptr && shape != source_) {
     AttachEnd(target_, shape);
     const graphics::PointF centre = shape->PixelCentre();
@@ -399,31 +443,48 @@ void TclsDesignerLink::MouseDown(int button, double x, double y) {
     ClearFlag(sfPending);
     document.SetCapture(nullptr);
   }
+  SetFlag(sfDirty);
   document.Refresh();
+}
+
+void TclsDesignerLink::Refresh() {
+  ClearFlag(sfDirty);
+  if (source_ == nullptr || points_.size() < 2) return;
+  TKelDesigner& document = Document();
+  const graphics::PointF from = source_->PixelCentre();
+  points_.front()->X = document.ToModelX(from.x);
+  points_.front()->Y = document.ToModelY(from.y);
+  if (target_ != nullptr) {
+    const graphics::PointF to = target_->PixelCentre();
+    points_.back()->X = document.ToModelX(to.x);
+    points_.back()->Y = document.ToModelY(to.y);
+  }
+  MoveHandlesToMidpoints(points_, grabbed_);
+  if (!HasFlag(sfPending) && target_ != nullptr) {
+    ClipRouteEnd(document, source_->GetRegion(), *points_.front(), CornerAfterStart(points_));
+    ClipRouteEnd(document, target_->GetRegion(), *points_.back(), CornerBeforeEnd(points_));
+    MoveHandlesToMidpoints(points_, grabbed_);
+    region_ = BuildRouteRegion(document, points_, pathLength_);
+  } else {
+    region_ = graphics::Region();
+  }
+  const graphics::RectF box = RouteBounds(points_);
+  StoreBounds(box.left, box.top, box.right - box.left, box.bottom - box.top);
 }
 
 void TclsDesignerLink::MoveBy(double dx, double dy) {
   TKelObject::MoveBy(dx, dy);
-  for (const auto& point : points_) {
-    point->X += dx;
-    point->Y += dy;
-  }
+  MoveRoute(points_, dx, dy);
 }
 
 void TclsDesignerLink::SavePosition() {
   TKelObject::SavePosition();
-  for (const auto& point : points_) {
-    point->SavedX = point->X;
-    point->SavedY = point->Y;
-  }
+  SaveRoute(points_);
 }
 
 void TclsDesignerLink::RestorePosition() {
   TKelObject::RestorePosition();
-  for (const auto& point : points_) {
-    point->X = point->SavedX;
-    point->Y = point->SavedY;
-  }
+  RestoreRoute(points_);
 }
 
 void TclsDesignerLink::Loaded() {

@@ -213,8 +213,15 @@ class TclsDesignerLink : public TKelObject {
   void Commit(int value) override;
   // While pending: the last point follows the pointer on the grid, a press on
   // empty canvas fixes a corner, a press on another shape completes it.
+  // Once complete, the route is edited as an arc's: an inner point is
+  // dragged and bends the route, a right click on a corner straightens it.
   void MouseMove(double x, double y) override;
   void MouseDown(int button, double x, double y) override;
+  void MouseUp(int button, double x, double y) override;
+  // The ends follow the centres of the shapes and are clipped at their
+  // outlines, the handles sit at the midpoints, and the hit region is made.
+  void Refresh() override;
+  const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }
   void MoveBy(double dx, double dy) override;
   void SavePosition() override;
   void RestorePosition() override;
@@ -231,6 +238,14 @@ class TclsDesignerLink : public TKelObject {
   std::string sourceName_, targetName_;
   TKelDesign* source_ = nullptr;
   TKelDesign* target_ = nullptr;
+  TPivotPoint* grabbed_ = nullptr;
+  graphics::PointF grabbedAt_;
+  graphics::Region region_;
+  double pathLength_ = 0;
+
+  void PendingMove(double x, double y);
+  void PendingClick(double x, double y);
+  graphics::PointF SnappedModel(double x, double y) const;
 };
 
 // The token tool: a click on a discrete place adds a token (with Ctrl held,

@@ -8,30 +8,12 @@
 #include "formula/ExtendedArithmetic.h"
 #include "model/KelDesigner.h"
 #include "model/Links.h"
+#include "model/PivotRoute.h"
 
 namespace tessaly::model {
 
 using graphics::PointF;
 using graphics::Region;
-
-namespace {
-
-// The bisection stops when the boundary is known to this many pixels.
-constexpr double kClipPrecision = 0.05;
-// Half the side of the square around an inner point, half the width of the
-// band along a segment, in pixels.
-constexpr double kHandleHalf = 5;
-constexpr double kBandHalf = 3;
-
-double Distance(PointF a, PointF b) { return std::hypot(b.x - a.x, b.y - a.y); }
-PointF Midpoint(PointF a, PointF b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
-double RoundPixel(double v) { return static_cast<double>(formula::RoundHalfEven(v)); }
-
-// Whether the region holds the exact point p. A region holds a pixel when it
-// holds the pixel's centre, so the pixel whose centre is p answers for p.
-bool Holds(const Region& region, PointF p) { return region.Contains(p.x - 0.5, p.y - 0.5); }
-
-}  // namespace
 
 // --- points
 
@@ -44,14 +26,7 @@ TPivotPoint* TclsLink::PointAt(int index) const {
   return points_[static_cast<std::size_t>(index)].get();
 }
 
-TPivotPoint* TclsLink::PointAtPixel(double x, double y) const {
-  if (points_.size() < 3) return nullptr;
-  const double px = RoundPixel(x), py = RoundPixel(y);
-  for (std::size_t i = points_.size() - 2; i >= 1; --i) {
-    if (points_[i]->handle.Contains(px, py)) return points_[i].get();
-  }
-  return nullptr;
-}
+TPivotPoint* TclsLink::PointAtPixel(double x, double y) const { return InnerPointAtPixel(points_, x, y); }
 
 void TclsLink::ClearPoints() {
   grabbed_ = nullptr;
@@ -60,13 +35,6 @@ void TclsLink::ClearPoints() {
 
 void TclsLink::AddPoint(double x, double y, bool stationar) {
   points_.push_back(std::make_unique<TPivotPoint>(*this, x, y, stationar));
-}
-
-int TclsLink::IndexOf(const TPivotPoint* point) const {
-  for (std::size_t i = 0; i < points_.size(); ++i) {
-    if (points_[i].get() == point) return static_cast<int>(i);
-  }
-  return -1;
 }
 
 PointF TclsLink::Pixel(const TPivotPoint& point) const {
@@ -81,26 +49,17 @@ PointF TclsLink::SnappedModel(double x, double y) const {
 
 void TclsLink::MoveBy(double dx, double dy) {
   TKelObject::MoveBy(dx, dy);
-  for (const auto& point : points_) {
-    point->X += dx;
-    point->Y += dy;
-  }
+  MoveRoute(points_, dx, dy);
 }
 
 void TclsLink::SavePosition() {
   TKelObject::SavePosition();
-  for (const auto& point : points_) {
-    point->SavedX = point->X;
-    point->SavedY = point->Y;
-  }
+  SaveRoute(points_);
 }
 
 void TclsLink::RestorePosition() {
   TKelObject::RestorePosition();
-  for (const auto& point : points_) {
-    point->X = point->SavedX;
-    point->Y = point->SavedY;
-  }
+  RestoreRoute(points_);
 }
 
 // --- drawing a new arc
@@ -217,13 +176,7 @@ void TclsLink::GrabPoint(double x, double y) {
 // it becomes a corner with a new handle on either side.
 void TclsLink::ReleasePoint(double x, double y) {
   const PointF at = SnappedModel(x, y);
-  const bool moved = at.x != grabX_ || at.y != grabY_;
-  if (!grabbed_->Stationar && moved) {
-    const auto index = static_cast<std::ptrdiff_t>(IndexOf(grabbed_));
-    points_.insert(points_.begin() + index + 1, std::make_unique<TPivotPoint>(*this, at.x, at.y, false));
-    points_.insert(points_.begin() + index, std::make_unique<TPivotPoint>(*this, at.x, at.y, false));
-    grabbed_->Stationar = true;
-  }
+  if (at.x != grabX_ || at.y != grabY_) BendAtHandle(points_, *grabbed_, at);
   grabbed_ = nullptr;
   if (Document().CaptureObject() == this) Document().SetCapture(nullptr);
   Changed();
@@ -233,17 +186,7 @@ void TclsLink::ReleasePoint(double x, double y) {
 // handles go and the corner becomes the handle of the joined segment.
 void TclsLink::RemoveBend(double x, double y) {
   TPivotPoint* corner = PointAtPixel(x, y);
-  if (corner == nullptr || !corner->Stationar) return;
-  const int index = IndexOf(corner);
-  const int last = static_cast<int>(points_.size()) - 1;
-  if (index < 2 || index > last - 2) return;
-  TPivotPoint& before = *points_[static_cast<std::size_t>(index - 1)];
-  TPivotPoint& after = *points_[static_cast<std::size_t>(index + 1)];
-  if (before.Stationar || after.Stationar) return;
-  points_.erase(points_.begin() + index + 1);
-  points_.erase(points_.begin() + index - 1);
-  corner->Stationar = false;
-  Changed();
+  if (corner != nullptr && StraightenAtCorner(points_, *corner)) Changed();
 }
 
 // --- routing
@@ -277,96 +220,28 @@ void TclsLink::PlaceEndsAtCentres() {
   points_.back()->Y = Document().ToModelY(to.y);
 }
 
-void TclsLink::MoveHandlesToMidpoints() {
-  for (std::size_t i = 1; i + 1 < points_.size(); ++i) {
-    TPivotPoint& handle = *points_[i];
-    if (handle.Stationar || &handle == grabbed_) continue;
-    handle.X = (points_[i - 1]->X + points_[i + 1]->X) / 2;
-    handle.Y = (points_[i - 1]->Y + points_[i + 1]->Y) / 2;
-  }
-}
+void TclsLink::MoveHandlesToMidpoints() { model::MoveHandlesToMidpoints(points_, grabbed_); }
 
 void TclsLink::ClipAtSource() {
   if (source_ == nullptr || points_.size() < 2) return;
-  const TPivotPoint* corner = points_.back().get();
-  for (std::size_t i = 1; i < points_.size(); ++i) {
-    if (points_[i]->Stationar) {
-      corner = points_[i].get();
-      break;
-    }
-  }
-  ClipEnd(*source_, *points_.front(), *corner);
+  ClipRouteEnd(Document(), source_->GetRegion(), *points_.front(), CornerAfterStart(points_));
 }
 
 void TclsLink::ClipAtDestination() {
   if (destination_ == nullptr || points_.size() < 3) return;
-  const TPivotPoint* corner = points_.front().get();
-  for (std::size_t i = points_.size() - 1; i-- > 0;) {
-    if (points_[i]->Stationar) {
-      corner = points_[i].get();
-      break;
-    }
-  }
-  ClipEnd(*destination_, *points_.back(), *corner);
-}
-
-// Moves the end from the object's centre to where the segment towards the
-// corner leaves the object's hit region. When the corner lies inside the
-// object too there is no crossing to find: the end stays at the centre.
-void TclsLink::ClipEnd(const TKelNode& node, TPivotPoint& end, const TPivotPoint& corner) {
-  const Region* region = node.GetRegion();
-  if (region == nullptr) return;
-  PointF inside = Pixel(end), outside = Pixel(corner);
-  if (!Holds(*region, inside) || Holds(*region, outside)) return;
-  PointF middle;
-  do {
-    middle = Midpoint(inside, outside);
-    (Holds(*region, middle) ? inside : outside) = middle;
-  } while (Distance(inside, outside) > kClipPrecision);
-  end.X = Document().ToModelX(RoundPixel(middle.x));
-  end.Y = Document().ToModelY(RoundPixel(middle.y));
+  ClipRouteEnd(Document(), destination_->GetRegion(), *points_.back(), CornerBeforeEnd(points_));
 }
 
 // The hit region: a square on every inner point (its handle) and a band
-// along every segment. Segments of zero length (a corner dropped onto its
-// neighbour) have no direction and add nothing, neither band nor length.
-void TclsLink::BuildRegion() {
-  region_ = Region();
-  pathLength_ = 1;
-  for (std::size_t i = 0; i < points_.size(); ++i) {
-    TPivotPoint& point = *points_[i];
-    const bool inner = i > 0 && i + 1 < points_.size();
-    const PointF at = Pixel(point);
-    point.handle = inner ? Region::Rectangle(at.x - kHandleHalf, at.y - kHandleHalf, at.x + kHandleHalf,
-                                             at.y + kHandleHalf)
-                         : Region();
-    region_ = Region::Union(region_, point.handle);
-  }
-  for (std::size_t i = 0; i + 1 < points_.size(); ++i) {
-    const PointF a = Pixel(*points_[i]), b = Pixel(*points_[i + 1]);
-    const double length = Distance(a, b);
-    if (length == 0) continue;
-    pathLength_ += length;
-    const double nx = -(b.y - a.y) / length * kBandHalf, ny = (b.x - a.x) / length * kBandHalf;
-    region_ = Region::Union(
-        region_,
-        Region::Polygon(
-            {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}}));
-  }
-}
+// along every segment.
+void TclsLink::BuildRegion() { region_ = BuildRouteRegion(Document(), points_, pathLength_); }
 
 // The arc's rectangle, for the picture extent and the file: the box of every
 // point but the first, in model units.
 void TclsLink::UpdateBoundsFromPoints() {
   if (points_.size() < 2) return;
-  double left = 9999999, top = 9999999, right = 0, bottom = 0;
-  for (std::size_t i = 1; i < points_.size(); ++i) {
-    left = std::min(left, points_[i]->X);
-    top = std::min(top, points_[i]->Y);
-    right = std::max(right, points_[i]->X);
-    bottom = std::max(bottom, points_[i]->Y);
-  }
-  StoreBounds(left, top, right - left, bottom - top);
+  const graphics::RectF box = RouteBounds(points_);
+  StoreBounds(box.left, box.top, box.right - box.left, box.bottom - box.top);
 }
 
 }  // namespace tessaly::model

@@ -121,10 +121,8 @@ class TclsLink : public TKelObject, public IVariableSource {
   void MoveHandlesToMidpoints();
   void ClipAtSource();
   void ClipAtDestination();
-  void ClipEnd(const TKelNode& node, TPivotPoint& end, const TPivotPoint& corner);
   void BuildRegion();
   void UpdateBoundsFromPoints();
-  int IndexOf(const TPivotPoint* point) const;
   // The pivot point's position in pixels.
   graphics::PointF Pixel(const TPivotPoint& point) const;
   // The snapped model position of a pointer pixel.

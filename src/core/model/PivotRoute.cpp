@@ -1,0 +1,168 @@
+#include "model/PivotRoute.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "formula/ExtendedArithmetic.h"
+#include "model/KelDesigner.h"
+
+namespace tessaly::model {
+
+using graphics::PointF;
+using graphics::Region;
+
+namespace {
+
+// The bisection stops when the boundary is known to this many pixels.
+constexpr double kClipPrecision = 0.05;
+// Half the side of the square around an inner point, half the width of the
+// band along a segment, in pixels.
+constexpr double kHandleHalf = 5;
+constexpr double kBandHalf = 3;
+
+double Distance(PointF a, PointF b) { return std::hypot(b.x - a.x, b.y - a.y); }
+PointF Midpoint(PointF a, PointF b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+double RoundPixel(double v) { return static_cast<double>(formula::RoundHalfEven(v)); }
+
+// Whether the region holds the exact point p. A region holds a pixel when it
+// holds the pixel's centre, so the pixel whose centre is p answers for p.
+bool Holds(const Region& region, PointF p) { return region.Contains(p.x - 0.5, p.y - 0.5); }
+
+PointF Pixel(const TKelDesigner& document, const TPivotPoint& point) {
+  return {document.ToPixelX(point.X), document.ToPixelY(point.Y)};
+}
+
+std::ptrdiff_t IndexOf(const PivotPoints& points, const TPivotPoint& point) {
+  const auto found = std::find_if(points.begin(), points.end(), [&](const auto& p) { return p.get() == &point; });
+  return found == points.end() ? -1 : found - points.begin();
+}
+
+}  // namespace
+
+TPivotPoint* InnerPointAtPixel(const PivotPoints& points, double x, double y) {
+  if (points.size() < 3) return nullptr;
+  const double px = RoundPixel(x), py = RoundPixel(y);
+  for (std::size_t i = points.size() - 2; i >= 1; --i) {
+    if (points[i]->handle.Contains(px, py)) return points[i].get();
+  }
+  return nullptr;
+}
+
+void BendAtHandle(PivotPoints& points, TPivotPoint& handle, PointF at) {
+  const std::ptrdiff_t index = IndexOf(points, handle);
+  if (index < 0 || handle.Stationar) return;
+  TKelObject& link = handle.Link();
+  points.insert(points.begin() + index + 1, std::make_unique<TPivotPoint>(link, at.x, at.y, false));
+  points.insert(points.begin() + index, std::make_unique<TPivotPoint>(link, at.x, at.y, false));
+  handle.Stationar = true;
+}
+
+bool StraightenAtCorner(PivotPoints& points, TPivotPoint& corner) {
+  const std::ptrdiff_t index = IndexOf(points, corner);
+  const auto last = static_cast<std::ptrdiff_t>(points.size()) - 1;
+  if (!corner.Stationar || index < 2 || index > last - 2) return false;
+  if (points[static_cast<std::size_t>(index - 1)]->Stationar || points[static_cast<std::size_t>(index + 1)]->Stationar) {
+    return false;
+  }
+  points.erase(points.begin() + index + 1);
+  points.erase(points.begin() + index - 1);
+  corner.Stationar = false;
+  return true;
+}
+
+void MoveHandlesToMidpoints(PivotPoints& points, const TPivotPoint* held) {
+  for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+    TPivotPoint& handle = *points[i];
+    if (handle.Stationar || &handle == held) continue;
+    handle.X = (points[i - 1]->X + points[i + 1]->X) / 2;
+    handle.Y = (points[i - 1]->Y + points[i + 1]->Y) / 2;
+  }
+}
+
+const TPivotPoint& CornerAfterStart(const PivotPoints& points) {
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    if (points[i]->Stationar) return *points[i];
+  }
+  return *points.back();
+}
+
+const TPivotPoint& CornerBeforeEnd(const PivotPoints& points) {
+  for (std::size_t i = points.size() - 1; i-- > 0;) {
+    if (points[i]->Stationar) return *points[i];
+  }
+  return *points.front();
+}
+
+void ClipRouteEnd(const TKelDesigner& document, const Region* region, TPivotPoint& end, const TPivotPoint& corner) {
+  if (region == nullptr) return;
+  PointF inside = Pixel(document, end), outside = Pixel(document, corner);
+  if (!Holds(*region, inside) || Holds(*region, outside)) return;
+  PointF middle;
+  do {
+    middle = Midpoint(inside, outside);
+    (Holds(*region, middle) ? inside : outside) = middle;
+  } while (Distance(inside, outside) > kClipPrecision);
+  end.X = document.ToModelX(RoundPixel(middle.x));
+  end.Y = document.ToModelY(RoundPixel(middle.y));
+}
+
+// Segments of zero length (a corner dropped onto its neighbour) have no
+// direction and add nothing, neither band nor length.
+Region BuildRouteRegion(const TKelDesigner& document, PivotPoints& points, double& length) {
+  Region region;
+  length = 1;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    TPivotPoint& point = *points[i];
+    const bool inner = i > 0 && i + 1 < points.size();
+    const PointF at = Pixel(document, point);
+    point.handle = inner ? Region::Rectangle(at.x - kHandleHalf, at.y - kHandleHalf, at.x + kHandleHalf,
+                                             at.y + kHandleHalf)
+                         : Region();
+    region = Region::Union(region, point.handle);
+  }
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const PointF a = Pixel(document, *points[i]), b = Pixel(document, *points[i + 1]);
+    const double segment = Distance(a, b);
+    if (segment == 0) continue;
+    length += segment;
+    const double nx = -(b.y - a.y) / segment * kBandHalf, ny = (b.x - a.x) / segment * kBandHalf;
+    region = Region::Union(
+        region,
+        Region::Polygon({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}}));
+  }
+  return region;
+}
+
+graphics::RectF RouteBounds(const PivotPoints& points) {
+  graphics::RectF box{9999999, 9999999, 0, 0};
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    box.left = std::min(box.left, points[i]->X);
+    box.top = std::min(box.top, points[i]->Y);
+    box.right = std::max(box.right, points[i]->X);
+    box.bottom = std::max(box.bottom, points[i]->Y);
+  }
+  return box;
+}
+
+void MoveRoute(PivotPoints& points, double dx, double dy) {
+  for (const auto& point : points) {
+    point->X += dx;
+    point->Y += dy;
+  }
+}
+
+void SaveRoute(PivotPoints& points) {
+  for (const auto& point : points) {
+    point->SavedX = point->X;
+    point->SavedY = point->Y;
+  }
+}
+
+void RestoreRoute(PivotPoints& points) {
+  for (const auto& point : points) {
+    point->X = point->SavedX;
+    point->Y = point->SavedY;
+  }
+}
+
+}  // namespace tessaly::model

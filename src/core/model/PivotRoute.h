@@ -1,0 +1,58 @@
+#pragma once
+
+// The route shared by arcs and connectors: an ordered list of pivot points
+// (end, handle, corner, handle, ..., end) and what the user does with it.
+
+#include <memory>
+#include <vector>
+
+#include "graphics/Region.h"
+#include "model/PivotPoint.h"
+
+namespace tessaly::model {
+
+class TKelDesigner;
+
+using PivotPoints = std::vector<std::unique_ptr<TPivotPoint>>;
+
+// The inner point whose handle square holds the pixel, the last one first;
+// nullptr when none does.
+TPivotPoint* InnerPointAtPixel(const PivotPoints& points, double x, double y);
+
+// A handle released at `at` (model units) away from where it was picked up
+// bends the route there: it becomes a corner with a new handle on each side.
+void BendAtHandle(PivotPoints& points, TPivotPoint& handle, graphics::PointF at);
+
+// A corner between two handles becomes the handle of the joined segment;
+// false (nothing changed) for any other point.
+bool StraightenAtCorner(PivotPoints& points, TPivotPoint& corner);
+
+// Every handle but `held` goes to the midpoint of its neighbours.
+void MoveHandlesToMidpoints(PivotPoints& points, const TPivotPoint* held);
+
+// The first corner after the start (the end when there is none), and the
+// last one before the end (the start when there is none).
+const TPivotPoint& CornerAfterStart(const PivotPoints& points);
+const TPivotPoint& CornerBeforeEnd(const PivotPoints& points);
+
+// Moves `end` from the centre of the object whose hit region is `region` to
+// where the segment towards `corner` leaves it. With the corner inside the
+// region too there is no crossing to find: the end stays.
+void ClipRouteEnd(const TKelDesigner& document, const graphics::Region* region, TPivotPoint& end,
+                  const TPivotPoint& corner);
+
+// Builds each inner point's handle square and returns the route's hit region
+// (those squares and a band along every segment); `length` becomes 1 plus
+// the length of the route in pixels.
+graphics::Region BuildRouteRegion(const TKelDesigner& document, PivotPoints& points, double& length);
+
+// The box of every point but the first, in model units: left, top, right,
+// bottom.
+graphics::RectF RouteBounds(const PivotPoints& points);
+
+// Moving, saving and restoring every point with the object.
+void MoveRoute(PivotPoints& points, double dx, double dy);
+void SaveRoute(PivotPoints& points);
+void RestoreRoute(PivotPoints& points);
+
+}  // namespace tessaly::model
