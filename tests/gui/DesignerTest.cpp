@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -98,6 +99,29 @@ class DesignerTest : public QObject {
     TfmMain main;
     main.findChild<QAction*>("acHelp")->trigger();
     QCOMPARE(main.Help().CurrentPage(), QString("getting_started.html"));
+  }
+
+  void theDesignerSitsBelowTheMainWindowAndScrollsTheCanvas() {
+    TfmMain main;
+    main.show();
+    main.Designer().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main.Designer()));
+    QCOMPARE(main.Designer().frameGeometry().top(), main.frameGeometry().bottom() + 1);
+    QCOMPARE(main.Designer().frameGeometry().left(), main.frameGeometry().left());
+    QCOMPARE(main.Designer().frameGeometry().width(), main.frameGeometry().width());
+
+    auto* vertical = main.Designer().findChild<QScrollBar*>("sbVertical");
+    auto* canvas = main.Designer().findChild<QWidget*>("Canvas");
+    QVERIFY(vertical != nullptr && vertical->isVisible());
+    QCOMPARE(vertical->pageStep(), canvas->height());  // a page is the client height
+    vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(main.Document().ScrollY(), canvas->height());
+    vertical->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QCOMPARE(main.Document().ScrollY(), canvas->height() - vertical->singleStep());
+    vertical->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCOMPARE(main.Document().ScrollY(), 0);
+    vertical->triggerAction(QAbstractSlider::SliderSingleStepSub);  // never below the top
+    QCOMPARE(main.Document().ScrollY(), 0);
   }
 
   void theDesignerWindowRefusesToClose() {

@@ -16,6 +16,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "app/TfmHelp.h"
@@ -89,6 +90,7 @@ void TfmMain::BuildFileMenu() {
   };
   add("&New", "anNew", QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
     files_->New();
+    PlaceDesigner();
     ShowCaption();
   });
   add("&Open...", "acOpen", QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
@@ -233,6 +235,30 @@ bool TfmMain::OpenNet(const std::string& path) {
   const bool opened = files_->OpenPath(path);
   ShowCaption();
   return opened;
+}
+
+void TfmMain::PlaceDesigner() {
+  const QRect strip = frameGeometry();
+  const QScreen* screen = this->screen();
+  const int bottom = screen != nullptr ? screen->availableGeometry().bottom() : strip.bottom() + 600;
+  const int top = strip.bottom() + 1;
+  // move() places the window's frame; resize() sizes what is inside it.
+  const QSize frame = designer_->frameGeometry().size() - designer_->geometry().size();
+  designer_->move(strip.left(), top);
+  designer_->resize(strip.width() - frame.width(), std::max(200, bottom - top + 1 - frame.height()));
+}
+
+void TfmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The designer window comes up with the strip, in its place below it.
+  if (!placed_) {
+    placed_ = true;
+    designer_->show();
+    PlaceDesigner();
+    // Window frames are known only once the windows are up: place it again
+    // then, frame and all.
+    QTimer::singleShot(0, this, &TfmMain::PlaceDesigner);
+  }
 }
 
 // With the main window the program ends: the designer window, which refuses

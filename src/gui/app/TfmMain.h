@@ -45,6 +45,7 @@ class TfmMain : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildMenus();
@@ -53,6 +54,9 @@ class TfmMain : public QMainWindow {
   void BuildHelpMenu();
   void BuildToolBar();
   void ShowCaption();
+  // The designer window goes below this strip, as wide as it, down to the
+  // bottom of the screen.
+  void PlaceDesigner();
   void ExportBitmap();
   void CopyToClipboard();
 
@@ -65,6 +69,7 @@ class TfmMain : public QMainWindow {
   TfmHelp* help_ = nullptr;
   QComboBox* scale_ = nullptr;
   QAction* exitAction_ = nullptr;
+  bool placed_ = false;
 };
 
 }  // namespace tessaly::gui

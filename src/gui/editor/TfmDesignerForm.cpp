@@ -9,6 +9,11 @@
 
 namespace tessaly::gui {
 
+namespace {
+// The size the canvas reports for its design surface.
+constexpr int kDesignExtent = 5000;
+}  // namespace
+
 TfmDesignerForm::TfmDesignerForm(model::TKelDesigner& document, QWidget* parent)
     : QWidget(parent, Qt::Window), document_(document) {
   setObjectName("fmDesignerForm");
@@ -22,8 +27,12 @@ TfmDesignerForm::TfmDesignerForm(model::TKelDesigner& document, QWidget* parent)
   vertical_ = new QScrollBar(Qt::Vertical, this);
   horizontal_->setObjectName("sbHorizontal");
   vertical_->setObjectName("sbVertical");
+  // Qt's bars already take each request as the canvas wants it: a line is
+  // the increment, a page the client size (kept up to date on resize), the
+  // thumb its reported position, top 0 and bottom the range, which covers
+  // the design surface.
   for (QScrollBar* bar : {horizontal_, vertical_}) {
-    bar->setRange(0, 3000);
+    bar->setRange(0, kDesignExtent);
     bar->setSingleStep(10);
     connect(bar, &QScrollBar::valueChanged, this, &TfmDesignerForm::Scrolled);
   }
@@ -35,10 +44,14 @@ TfmDesignerForm::TfmDesignerForm(model::TKelDesigner& document, QWidget* parent)
 
 // The scroll offset is the bars' positions.
 void TfmDesignerForm::Scrolled() {
-  horizontal_->setPageStep(std::max(1, canvas_->width()));
-  vertical_->setPageStep(std::max(1, canvas_->height()));
   document_.SetScroll(horizontal_->value(), vertical_->value());
   canvas_->update();
+}
+
+void TfmDesignerForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  horizontal_->setPageStep(std::max(1, canvas_->width()));
+  vertical_->setPageStep(std::max(1, canvas_->height()));
 }
 
 void TfmDesignerForm::closeEvent(QCloseEvent* event) { event->ignore(); }

@@ -24,6 +24,7 @@ class TfmDesignerForm : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Scrolled();
