@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QTabBar>
 #include <QToolButton>
@@ -147,6 +148,13 @@ TComponentPalette::TComponentPalette(QWidget* parent) : QWidget(parent) {
 
 // The page's classes become the tool buttons, each with its glyph and hint.
 void TComponentPalette::SelectPage(const QString& page) {
+  // A page chosen by program shows its tab too.
+  for (int i = 0; i < pages_->count(); ++i) {
+    if (pages_->tabText(i) == page && pages_->currentIndex() != i) {
+      const QSignalBlocker quiet(pages_);
+      pages_->setCurrentIndex(i);
+    }
+  }
   for (QToolButton* tool : tools_) delete tool;
   tools_.clear();
   model_.SelectPage(page.toStdString());
@@ -194,7 +202,13 @@ void TComponentPalette::Layout() {
   right_->setGeometry(model_.RightScrollLeft(), 0, 12, h);
   left_->setEnabled(model_.LeftEnabled());
   right_->setEnabled(model_.RightEnabled());
-  for (int i = 0; i < static_cast<int>(tools_.size()); ++i) tools_[static_cast<std::size_t>(i)]->setGeometry(model_.ButtonLeft(i), 0, w, h);
+  // Buttons made after the palette was shown start hidden; those scrolled
+  // away stay hidden.
+  for (int i = 0; i < static_cast<int>(tools_.size()); ++i) {
+    QToolButton* tool = tools_[static_cast<std::size_t>(i)];
+    tool->setGeometry(model_.ButtonLeft(i), 0, w, h);
+    tool->setVisible(model_.ButtonLeft(i) >= 0);
+  }
 }
 
 QToolButton* TComponentPalette::ButtonFor(const QString& className) const {
