@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -143,6 +145,7 @@ class DrawingTest : public QObject {
     const std::string metafile = ReadBytes(emf);
     QVERIFY(metafile.size() > 1000);
     QCOMPARE(static_cast<unsigned char>(metafile[0]), 1u);  // the header record
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());  // and the clipboard holds it
     const QImage bitmap = main_->NetBitmap();
     QVERIFY(bitmap.width() >= 700 && bitmap.height() >= 500);
     if (const QByteArray shots = qgetenv("TESSALY_SCREENSHOTS"); !shots.isEmpty()) {

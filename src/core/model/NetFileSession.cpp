@@ -69,6 +69,7 @@ bool NetFileSession::SaveAs() {
     if (answer.metafile) {
       text::ReplaceFileContents(answer.path, NetMetafile(document_, measurer_));
       fileName_ = answer.path;
+      if (onMetafileWritten) onMetafileWritten();
       return true;
     }
     xml::SaveNet(document_, answer.path);

@@ -38,6 +38,8 @@ class NetFileSession {
     bool metafile = false;
   };
   std::function<SaveAnswer()> askSavePath;
+  // A picture written by Save As goes on the clipboard too.
+  std::function<void()> onMetafileWritten;
 
   void New();
   // False when cancelled or when the read failed (the net is then as it was

@@ -53,6 +53,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), measurer_(std::make_uni
                                                       "Petri Net v2 (*.pn2);;Meta File (*.emf);;All Files (*)", &filter);
     return model::NetFileSession::SaveAnswer{path.toStdString(), filter.startsWith("Meta File")};
   };
+  files_->onMetafileWritten = [this] { CopyToClipboard(); };
   ShowCaption();
   BuildMenus();
   // The strip across the top of the screen, as wide as the screen.
