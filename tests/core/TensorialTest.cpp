@@ -93,6 +93,20 @@ class TensorialTest : public testing::ReachabilityFixture {
     }
   }
 
+  // A tensorial build of the net: its graph, each arc its firing, and the
+  // document as it was before.
+  void BuildAndCheck(const std::string& expectedLines) {
+    CollectArcsOfAll(doc);
+    const auto before = DocumentState();
+    session.SetAlgorithm(ConstructionAlgorithm::Tensorial);
+    session.Build();
+    ASSERT_TRUE(session.GraphBuilt());
+    EXPECT_EQ(Lines(), expectedLines);
+    ExpectEveryArcIsItsFiring();
+    session.Close();
+    EXPECT_EQ(DocumentState(), before);
+  }
+
   // What a build must leave as it was: every arc's ends, each place's tokens
   // and each transition's arc lists (taken whole before the first snapshot).
   std::vector<std::string> DocumentState() {
@@ -113,22 +127,14 @@ class TensorialTest : public testing::ReachabilityFixture {
 
 TEST_F(TensorialTest, TwoGroupsOfTwoMarkingsGiveFourProductMarkings) {
   Chain(2);
-  CollectArcsOfAll(doc);
-  const auto before = DocumentState();
-  session.SetAlgorithm(ConstructionAlgorithm::Tensorial);
-  session.Build();
-  ASSERT_TRUE(session.GraphBuilt());
   // R (group 2) outer, L (group 1) inner; the local arcs lifted twice, one
   // synchronised arc for the one pair of synchronising arcs.
-  EXPECT_EQ(Lines(),
-            "M0 = [1,0,1,0] [t11>M3;\n"
-            "M1 = [0,1,1,0] [t1>M0;\n"
-            "M2 = [1,0,0,1] [t2>M0;\n"
-            "M3 = [0,1,0,1] [t1>M2;t2>M1;\n");
+  BuildAndCheck(
+      "M0 = [1,0,1,0] [t11>M3;\n"
+      "M1 = [0,1,1,0] [t1>M0;\n"
+      "M2 = [1,0,0,1] [t2>M0;\n"
+      "M3 = [0,1,0,1] [t1>M2;t2>M1;\n");
   EXPECT_EQ(session.Status(), kPrepareStatisticsStatus);
-  ExpectEveryArcIsItsFiring();
-  session.Close();
-  EXPECT_EQ(DocumentState(), before);
 }
 
 TEST_F(TensorialTest, AChainOfThreeGroups) {
@@ -147,22 +153,15 @@ TEST_F(TensorialTest, AChainOfThreeGroups) {
 
 TEST_F(TensorialTest, TwoWaysOutOfAGroupPutMarkingsInTransit) {
   InterfacePair(1);
-  CollectArcsOfAll(doc);
-  const auto before = DocumentState();
-  session.SetAlgorithm(ConstructionAlgorithm::Tensorial);
-  session.Build();
-  ASSERT_TRUE(session.GraphBuilt());
   // The bound is 1: one in-transit marking, entered by t11 from the product
   // marking that can give a token on both sides and left by t12.
-  EXPECT_EQ(Lines(),
-            "M0 = [1,0,1,0] [t11>M4;\n"
-            "M1 = [0,1,1,0] [t1>M0;\n"
-            "M2 = [1,0,0,1] [t2>M0;\n"
-            "M3 = [0,1,0,1] [t1>M2;t2>M1;\n"
-            "M4 = [0,0,0,0] [t12>M3;\n");
-  ExpectEveryArcIsItsFiring();
-  session.Close();
-  EXPECT_EQ(DocumentState(), before);
+  BuildAndCheck(
+      "M0 = [1,0,1,0] [t11>M4;\n"
+      "M1 = [0,1,1,0] [t1>M0;\n"
+      "M2 = [1,0,0,1] [t2>M0;\n"
+      "M3 = [0,1,0,1] [t1>M2;t2>M1;\n"
+      "M4 = [0,0,0,0] [t12>M3;\n");
+  const auto before = DocumentState();
   EXPECT_EQ(doc.FindObject(kTemporaryPlace), nullptr);
 
   // t11 takes part only in the interface build: an error there must still
