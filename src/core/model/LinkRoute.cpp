@@ -24,12 +24,30 @@ constexpr double kHandleHalf = 5;
 constexpr double kBandHalf = 3;
 
 double Distance(PointF a, PointF b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+// Whether Distance(a, b) > limit, without hypot where the squares decide:
+// the bisection that clips every arc end asks this about ten times per end.
+// The squared distance is off by a few parts in 10^16 at most, so outside a
+// band of a part in 10^9 around the squared limit its answer is hypot's;
+// inside the band hypot itself is asked.
+bool FartherApartThan(PointF a, PointF b, double limit) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double squared = dx * dx + dy * dy, squaredLimit = limit * limit;
+  if (squared > squaredLimit * (1 + 1e-9)) return true;
+  if (squared < squaredLimit * (1 - 1e-9)) return false;
+  return std::hypot(dx, dy) > limit;
+}
 PointF Midpoint(PointF a, PointF b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 double RoundPixel(double v) { return static_cast<double>(formula::RoundHalfEven(v)); }
 
 // Whether the region holds the exact point p. A region holds a pixel when it
 // holds the pixel's centre, so the pixel whose centre is p answers for p.
 bool Holds(const Region& region, PointF p) { return region.Contains(p.x - 0.5, p.y - 0.5); }
+
+// The square around an inner point of the route, at `at` in pixels.
+Region HandleSquare(PointF at) {
+  return Region::Rectangle(at.x - kHandleHalf, at.y - kHandleHalf, at.x + kHandleHalf, at.y + kHandleHalf);
+}
 
 }  // namespace
 
@@ -256,7 +274,7 @@ void TclsLink::Refresh() {
     ClipAtSource();
     ClipAtDestination();
     MoveHandlesToMidpoints();
-    BuildRegion();
+    KeepRoutedShape();
   }
   UpdateBoundsFromPoints();
 }
@@ -322,28 +340,47 @@ void TclsLink::ClipEnd(const TKelNode& node, TPivotPoint& end, const TPivotPoint
   do {
     middle = Midpoint(inside, outside);
     (Holds(*region, middle) ? inside : outside) = middle;
-  } while (Distance(inside, outside) > kClipPrecision);
+  } while (FartherApartThan(inside, outside, kClipPrecision));
   end.X = Document().ToModelX(RoundPixel(middle.x));
   end.Y = Document().ToModelY(RoundPixel(middle.y));
+}
+
+// Every inner point gets its handle now, since route editing looks for the
+// point under the pointer by them; the region and the length wait for their
+// first use.
+void TclsLink::KeepRoutedShape() {
+  routedPixels_.clear();
+  for (std::size_t i = 0; i < points_.size(); ++i) {
+    const PointF at = Pixel(*points_[i]);
+    const bool inner = i > 0 && i + 1 < points_.size();
+    points_[i]->handle = inner ? HandleSquare(at) : Region();
+    routedPixels_.push_back(at);
+  }
+  regionOutdated_ = true;
+}
+
+const Region* TclsLink::GetRegion() const {
+  BuildRegion();
+  return region_.IsEmpty() ? nullptr : &region_;
+}
+
+double TclsLink::PathLength() const {
+  BuildRegion();
+  return pathLength_;
 }
 
 // The hit region: a square on every inner point (its handle) and a band
 // along every segment. Segments of zero length (a corner dropped onto its
 // neighbour) have no direction and add nothing, neither band nor length.
-void TclsLink::BuildRegion() {
+void TclsLink::BuildRegion() const {
+  if (!regionOutdated_) return;
+  regionOutdated_ = false;
+  const std::vector<PointF>& pixels = routedPixels_;
   region_ = Region();
   pathLength_ = 1;
-  for (std::size_t i = 0; i < points_.size(); ++i) {
-    TPivotPoint& point = *points_[i];
-    const bool inner = i > 0 && i + 1 < points_.size();
-    const PointF at = Pixel(point);
-    point.handle = inner ? Region::Rectangle(at.x - kHandleHalf, at.y - kHandleHalf, at.x + kHandleHalf,
-                                             at.y + kHandleHalf)
-                         : Region();
-    region_ = Region::Union(region_, point.handle);
-  }
-  for (std::size_t i = 0; i + 1 < points_.size(); ++i) {
-    const PointF a = Pixel(*points_[i]), b = Pixel(*points_[i + 1]);
+  for (std::size_t i = 1; i + 1 < pixels.size(); ++i) region_ = Region::Union(region_, HandleSquare(pixels[i]));
+  for (std::size_t i = 0; i + 1 < pixels.size(); ++i) {
+    const PointF a = pixels[i], b = pixels[i + 1];
     const double length = Distance(a, b);
     if (length == 0) continue;
     pathLength_ += length;

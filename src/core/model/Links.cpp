@@ -240,13 +240,13 @@ void TclsLink::LoadFromNode(const xml::TvelXMLNode& node) {
   RequiredAttribute(node, "name");
   sourceName_ = RequiredAttribute(node, "src");
   destinationName_ = RequiredAttribute(node, "dst");
-  std::vector<const xml::TvelXMLNode*> elements;
-  // Points are the element's own children in every file written so far.
-  elements.reserve(node.GetChildren().size());
-  node.FindElements("point", elements);
   ClearPoints();
-  points_.reserve(elements.size());
-  for (const xml::TvelXMLNode* element : elements) {
+  // Points are the element's own children in every file written so far, but
+  // a "point" anywhere below the element counts, in pre-order.
+  points_.reserve(node.GetChildren().size());
+  for (const xml::TvelXMLNode* element = node.NextInPreOrder(node); element != nullptr;
+       element = element->NextInPreOrder(node)) {
+    if (element->Name() != "point") continue;
     const double x = Document().Snap(RequiredFloat(*element, "x"));
     const double y = Document().Snap(RequiredFloat(*element, "y"));
     const xml::TvelXMLAttribute* big = element->GetAttribute("big");

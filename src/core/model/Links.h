@@ -38,7 +38,8 @@ class TclsLink : public TKelObject, public IVariableSource {
   double CachedWeight() const { return cachedWeight_; }
   double Progress() const { return progress_; }
   void SetProgress(double progress) { progress_ = progress; }
-  double PathLength() const { return pathLength_; }
+  // The length of the route in pixels, plus one, as the last routing left it.
+  double PathLength() const;
 
   // --- connection rules: the message to show, empty when accepted
   virtual std::string TestStart(const TKelObject* object) const = 0;
@@ -74,7 +75,7 @@ class TclsLink : public TKelObject, public IVariableSource {
   void MoveBy(double dx, double dy) override;
   void SavePosition() override;
   void RestorePosition() override;
-  const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }
+  const graphics::Region* GetRegion() const override;
   void Loaded() override;
   void Notification(TKelObject& removed) override;
   void DependencyDestroyed(TKelObject& end) override;
@@ -98,13 +99,11 @@ class TclsLink : public TKelObject, public IVariableSource {
   TPivotPoint* grabbed_ = nullptr;
   double grabX_ = 0, grabY_ = 0;
   double progress_ = 0;
-  double pathLength_ = 0;
   std::string sourceName_, destinationName_;
   TKelNode* source_ = nullptr;
   TKelNode* destination_ = nullptr;
   std::uint8_t kindCode_;
   double cachedWeight_ = 0;
-  graphics::Region region_;
   bool flow_ = false;
 
  private:
@@ -122,13 +121,24 @@ class TclsLink : public TKelObject, public IVariableSource {
   void ClipAtSource();
   void ClipAtDestination();
   void ClipEnd(const TKelNode& node, TPivotPoint& end, const TPivotPoint& corner);
-  void BuildRegion();
+  void KeepRoutedShape();
+  void BuildRegion() const;
   void UpdateBoundsFromPoints();
   int IndexOf(const TPivotPoint* point) const;
   // The pivot point's position in pixels.
   graphics::PointF Pixel(const TPivotPoint& point) const;
   // The snapped model position of a pointer pixel.
   graphics::PointF SnappedModel(double x, double y) const;
+
+  // The hit region and the length are built from the route's pixels as the
+  // last routing left them, on their first use after it: a net of thousands
+  // of arcs is read and drawn without a region for every arc, and a region
+  // built late is exactly the one an immediate build would have made, however
+  // the points, the scale or the scroll have changed since.
+  std::vector<graphics::PointF> routedPixels_;
+  mutable bool regionOutdated_ = false;
+  mutable graphics::Region region_;
+  mutable double pathLength_ = 0;
 };
 
 // The object as a place or transition, which arcs may join; nullptr for any
