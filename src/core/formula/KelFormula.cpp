@@ -33,8 +33,8 @@ void TKelFormula::SetFormulaUnchecked(std::string_view text) {
     if (document_ != nullptr) {
       program_ = &document_->Programs().Get(text);
     } else {
-      ownProgram_ = formula::CompiledFormula::Compile(text);
-      program_ = &*ownProgram_;
+      ownProgram_ = std::make_unique<formula::CompiledFormula>(formula::CompiledFormula::Compile(text));
+      program_ = ownProgram_.get();
     }
   }
   bindings_.assign(program_->VariableNames().size(), Binding{});
@@ -82,7 +82,7 @@ TKelFormula::Binding TKelFormula::Bind(std::string_view name) const {
   const IVariableSource* source = object != nullptr ? object->AsVariableSource() : nullptr;
   if (source == nullptr) return binding;
   for (int i = 0; i < source->VariableCount(); ++i) {
-    if (LowerName(source->VariableName(i)) == LowerName(variablePart)) {
+    if (SameNameIgnoringCase(source->VariableName(i), variablePart)) {
       binding.object = object;
       binding.variable = std::string(variablePart);
       break;
