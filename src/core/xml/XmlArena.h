@@ -59,6 +59,10 @@ class XmlArena {
 
   // Frees everything at once, the adopted source included.
   void Release();
+  // The same, but the first block is kept and carved anew: a tree emptied and
+  // filled again and again (a writer building one element at a time) then
+  // takes no memory from the system for each filling.
+  void Rewind();
 
  private:
   void* Allocate(std::size_t bytes, std::size_t alignment) {
@@ -81,6 +85,7 @@ class XmlArena {
   std::size_t nextBlockSize_ = kFirstBlockSize;
   char* next_ = nullptr;
   std::size_t left_ = 0;
+  std::size_t firstBlockSize_ = 0;
   std::string source_;
 
   static constexpr std::size_t kFirstBlockSize = 4096;
