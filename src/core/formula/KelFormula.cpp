@@ -37,7 +37,7 @@ void TKelFormula::SetFormulaUnchecked(std::string_view text) {
       program_ = ownProgram_.get();
     }
   }
-  bindings_.assign(program_->VariableNames().size(), Binding{});
+  bindings_.clear();
 }
 
 void TKelFormula::SetFormula(const std::string& text) {
@@ -96,7 +96,11 @@ bool TKelFormula::Resolve(std::string_view name, int slot, double& value) {
     value = reference_;
     return true;
   }
-  const bool cacheable = slot >= 0 && static_cast<std::size_t>(slot) < bindings_.size() && document_ != nullptr;
+  const std::size_t slots = program_->VariableNames().size();
+  const bool cacheable = slot >= 0 && static_cast<std::size_t>(slot) < slots && document_ != nullptr;
+  // Made on the first name asked for: most formulas name nothing but RefV,
+  // which is answered above, and a net has tens of thousands of them.
+  if (cacheable && bindings_.empty()) bindings_.resize(slots);
   Binding fresh;
   const Binding* binding = nullptr;
   if (cacheable) {

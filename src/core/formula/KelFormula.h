@@ -89,7 +89,7 @@ class TKelFormula : public formula::VariableResolver {
   const formula::CompiledFormula* program_;
   double reference_;
   TFormulaKind kind_;
-  std::vector<Binding> bindings_;  // per slot of program_
+  std::vector<Binding> bindings_;  // per slot of program_, or empty until a name is resolved
   // Held apart: only a formula without a document has one, and a net has
   // tens of thousands of formulas whose every read touches the members above.
   std::unique_ptr<formula::CompiledFormula> ownProgram_;

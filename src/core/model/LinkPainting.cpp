@@ -37,7 +37,7 @@ void TclsLink::Paint(graphics::Canvas& canvas, int mode) const {
   if (source_ == nullptr || points_.size() < 2) return;
   const bool selected = Document().IsSelected(*this);
   const bool highlighted = mode != 0 || selected || HasFlag(sfPending);
-  const bool discrete = weight_->ValueKind() == fkInteger;  // the "Net" page's classes
+  const bool discrete = weight_.ValueKind() == fkInteger;  // the "Net" page's classes
   const graphics::Colour colour = highlighted ? graphics::kMagenta : discrete ? kDiscreteColour : kContinuousColour;
   const double scale = Document().Scale();
 
@@ -115,7 +115,7 @@ void TclsLink::PaintWeight(graphics::Canvas& canvas, PointF at) const {
   if (kindCode_ == 1) return;
   double weight = 1;
   try {
-    weight = weight_->Value_Actual();
+    weight = weight_.Value_Actual();
   } catch (const std::exception&) {
     return;
   }

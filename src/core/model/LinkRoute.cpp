@@ -350,6 +350,7 @@ void TclsLink::ClipEnd(const TKelNode& node, TPivotPoint& end, const TPivotPoint
 // first use.
 void TclsLink::KeepRoutedShape() {
   routedPixels_.clear();
+  routedPixels_.reserve(points_.size());
   for (std::size_t i = 0; i < points_.size(); ++i) {
     const PointF at = Pixel(*points_[i]);
     const bool inner = i > 0 && i + 1 < points_.size();

@@ -28,8 +28,8 @@ class TclsLink : public TKelObject, public IVariableSource {
   TKelNode* Destination() const { return destination_; }
   void SetSource(TKelObject* object);
   void SetDestination(TKelObject* object);
-  TKelFormula& Weight() { return *weight_; }
-  const TKelFormula& Weight() const { return *weight_; }
+  TKelFormula& Weight() { return weight_; }
+  const TKelFormula& Weight() const { return weight_; }
   // The look: 0 normal/flow, 1 inhibitor, 2 counting inhibitor, 3 continuous, 4 test.
   std::uint8_t KindCode() const { return kindCode_; }
   // A flow arc shares the look (kind code 0) of a normal arc.
@@ -94,7 +94,7 @@ class TclsLink : public TKelObject, public IVariableSource {
   // The class's own rule for the destination, before the common one.
   virtual std::string OwnEndRule(const TKelObject* object) const = 0;
 
-  std::unique_ptr<TKelFormula> weight_;
+  TKelFormula weight_;
   std::vector<std::unique_ptr<TPivotPoint>> points_;
   TPivotPoint* grabbed_ = nullptr;
   double grabX_ = 0, grabY_ = 0;

@@ -66,26 +66,26 @@ bool UpperCaseEquals(std::string_view text, std::string_view upper) {
 // Nearly every number in a net file is of this form.
 std::optional<double> ReadPlainDecimal(std::string_view text) {
   constexpr std::size_t kMaxDigits = 15;
-  constexpr double kPowersOfTen[kMaxDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr double kPowersOfTen[kMaxDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const bool negative = !text.empty() && text.front() == '-';
-  if (negative) text.remove_prefix(1);
+  std::size_t at = negative ? 1 : 0;
   std::uint64_t digits = 0;
-  std::size_t digitCount = 0, fractionDigits = 0;
-  bool point = false;
-  for (const char c : text) {
-    if (c == '.' && !point) {
-      point = true;
-    } else if (IsDigit(c) && digitCount < kMaxDigits) {
-      digits = 10 * digits + static_cast<std::uint64_t>(c - '0');
-      ++digitCount;
-      if (point) ++fractionDigits;
-    } else {
-      return std::nullopt;
-    }
+  const auto readDigits = [&text, &at, &digits] {
+    const std::size_t start = at;
+    for (; at < text.size() && IsDigit(text[at]); ++at) digits = 10 * digits + static_cast<std::uint64_t>(text[at] - '0');
+    return at - start;
+  };
+  const std::size_t wholeDigits = readDigits();
+  std::size_t fractionDigits = 0;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    fractionDigits = readDigits();
+    if (fractionDigits == 0) return std::nullopt;
   }
-  // At least one digit before the point, and one after a point.
-  if (digitCount == fractionDigits || (point && fractionDigits == 0)) return std::nullopt;
+  // Digits before any point, nothing after the number, and few enough digits
+  // (more would have wrapped `digits` round, which is never used then).
+  if (wholeDigits == 0 || at != text.size() || wholeDigits + fractionDigits > kMaxDigits) return std::nullopt;
   const double value = static_cast<double>(digits) / kPowersOfTen[fractionDigits];
   return negative ? -value : value;
 }
@@ -309,13 +309,17 @@ const TvelXMLNode* TvelXMLNode::NextInPreOrder(const TvelXMLNode& top) const {
 
 TvelXMLNode& TvelXMLNode::AddChildFromTag(std::string_view tag) {
   // Without a blank the whole text is the name (a final "/" included).
-  const std::size_t blank = tag.find(' ');
+  const std::size_t blank = FindInTag(tag, ' ', 0);
   if (blank == std::string_view::npos) return AddChild(tag);
   TvelXMLNode& child = AddChild(tag.substr(0, blank));
   TagAttributes attributes;
   ReadTagAttributes(tag, blank, attributes);
   child.attributes_.Reserve(*arena_, attributes.Count());
-  for (std::size_t i = 0; i < attributes.Count(); ++i) child.AddAttribute(attributes.Name(i), attributes.Value(i));
+  const bool inSource = arena_->InSource(tag);
+  for (std::size_t i = 0; i < attributes.Count(); ++i) {
+    child.attributes_.Append(*arena_, TvelXMLAttribute(arena_->Keep(attributes.Name(i), inSource),
+                                                       arena_->Keep(attributes.Value(i), inSource)));
+  }
   return child;
 }
 
@@ -376,11 +380,18 @@ bool AllLineBreaksAreCrLf(std::string_view text) {
   // in little-endian order the next byte is eight bits up, so the LFs must be
   // marked exactly where the CRs' marks land when moved up by a byte, the CR
   // that ends one word marking the first byte of the next.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
   std::uint64_t carried = 0;
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + i, sizeof word);
+    // Most words hold no byte below 14, so neither a CR nor an LF; then the
+    // previous word must not have ended with a CR.
+    if (((word - kOnes * 14) & ~word & kHighBits) == 0) {
+      if (carried != 0) return false;
+      continue;
+    }
     const std::uint64_t crs = BytesEqual(word, '\r'), lfs = BytesEqual(word, '\n');
     if (((crs << 8) | carried) != lfs) return false;
     carried = crs >> 56;
