@@ -43,7 +43,9 @@ void TclsLink::Paint(graphics::Canvas& canvas, int mode) const {
 
   std::vector<PointF> p;
   for (const auto& point : points_) p.push_back({point->RX(), point->RY()});
-  const double travelled = progress_ * PathLength();
+  // Only a token in flight needs the route's length, which is built with the
+  // hit region: painting a net just read builds no region.
+  const double travelled = progress_ != 0 ? progress_ * PathLength() : 0;
   double start = 0;
   for (std::size_t i = 0; i + 1 < p.size(); ++i) {
     const double dx = p[i + 1].x - p[i].x, dy = p[i + 1].y - p[i].y;

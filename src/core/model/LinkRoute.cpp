@@ -37,6 +37,7 @@ bool FartherApartThan(PointF a, PointF b, double limit) {
   if (squared < squaredLimit * (1 - 1e-9)) return false;
   return std::hypot(dx, dy) > limit;
 }
+
 PointF Midpoint(PointF a, PointF b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 double RoundPixel(double v) { return static_cast<double>(formula::RoundHalfEven(v)); }
 
@@ -370,9 +371,11 @@ double TclsLink::PathLength() const {
   return pathLength_;
 }
 
-// The hit region: a square on every inner point (its handle) and a band
-// along every segment. Segments of zero length (a corner dropped onto its
-// neighbour) have no direction and add nothing, neither band nor length.
+// The hit region and the path length of the route as the last routing left
+// it, when they are not built yet. The region is a square on every inner
+// point (its handle) and a band along every segment. Segments of zero length
+// (a corner dropped onto its neighbour) have no direction and add nothing,
+// neither band nor length.
 void TclsLink::BuildRegion() const {
   if (!regionOutdated_) return;
   regionOutdated_ = false;

@@ -83,8 +83,9 @@ std::optional<double> ReadPlainDecimal(std::string_view text) {
     fractionDigits = readDigits();
     if (fractionDigits == 0) return std::nullopt;
   }
-  // Digits before any point, nothing after the number, and few enough digits
-  // (more would have wrapped `digits` round, which is never used then).
+  // Digits before any point, nothing after the number, and no more digits
+  // than a double holds exactly (past them `digits` may have overflowed; it
+  // is not used then).
   if (wholeDigits == 0 || at != text.size() || wholeDigits + fractionDigits > kMaxDigits) return std::nullopt;
   const double value = static_cast<double>(digits) / kPowersOfTen[fractionDigits];
   return negative ? -value : value;
