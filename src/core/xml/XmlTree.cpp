@@ -1,6 +1,7 @@
 #include "xml/XmlTree.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -443,9 +444,15 @@ std::string ReadFileBytes(const fs::path& path) {
   const std::streamoff size = in.tellg();
   in.seekg(0, std::ios::beg);
   if (size > 0) {
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(bytes.data(), size);
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    // In blocks appended to the text rather than straight into a text of the
+    // file's size, which would first be filled with zeros only to have every
+    // one of them overwritten: a net file has megabytes.
+    bytes.reserve(static_cast<std::size_t>(size));
+    std::array<char, std::size_t{1} << 16> block;
+    for (std::streamoff left = size; left > 0 && in; left -= in.gcount()) {
+      in.read(block.data(), std::min<std::streamoff>(left, static_cast<std::streamoff>(block.size())));
+      bytes.append(block.data(), static_cast<std::size_t>(in.gcount()));
+    }
   } else {
     // Not a regular file (a pipe, a device): read what it gives.
     in.clear();
