@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/ProgramLibrary.h"
 #include "support/FormulaHarness.h"
 
 namespace tessaly::formula::testing {
@@ -145,6 +146,25 @@ TEST(CompiledFormula, NumbersEachDistinctNameOnce) {
   program.Evaluate(&recorder);
   const std::vector<std::pair<std::string, int>> expected = {{"A", 0}, {"B", 1}, {"A", 0}, {"B", 1}, {"C", 2}};
   EXPECT_EQ(recorder.calls, expected);
+}
+
+// A net asks for thousands of texts, most of them new; the library must
+// find each program again, whatever it grew through in between.
+TEST(ProgramLibrary, EachTextHasOneProgramThroughGrowth) {
+  ProgramLibrary library;
+  std::vector<const CompiledFormula*> first;
+  for (int i = 0; i < 2000; ++i) first.push_back(&library.Get("p" + std::to_string(i) + "_TOKENS>0"));
+  EXPECT_EQ(library.Size(), 2000u);
+  for (int i = 1999; i >= 0; --i) {
+    const std::string text = "p" + std::to_string(i) + "_TOKENS>0";
+    const CompiledFormula& program = library.Get(text);
+    EXPECT_EQ(&program, first[static_cast<std::size_t>(i)]) << text;
+    EXPECT_EQ(program.Text(), text);
+  }
+  EXPECT_EQ(library.Size(), 2000u);
+  EXPECT_EQ(library.Get("").Text(), "");
+  EXPECT_TRUE(library.Get("").HasSyntaxFault());
+  EXPECT_EQ(library.Size(), 2001u);
 }
 
 TEST(CompiledFormula, ASyntaxFaultComesAfterWhatPrecedesIt) {

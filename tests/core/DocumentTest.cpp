@@ -198,6 +198,25 @@ TEST_F(DocumentTest, ClearingEmptiesObjectsAndSelectionButKeepsTheGraphList) {
   EXPECT_EQ(document.FindObject("p1"), nullptr);
 }
 
+// Objects go first to last, each after it has left the document, so that a
+// destructor reaching back (an arc letting go of its ends) finds the rest of
+// the net as it was.
+TEST_F(DocumentTest, ClearingDestroysFirstToLastWhatHasLeftTheDocument) {
+  struct Recorder : Probe {
+    Recorder(TKelDesigner& document, std::vector<std::pair<std::string, int>>& log) : Probe(document), log_(log) {}
+    ~Recorder() override { log_.emplace_back(Name(), Document().ObjectCount()); }
+    std::vector<std::pair<std::string, int>>& log_;
+  };
+  std::vector<std::pair<std::string, int>> log;
+  for (const char* name : {"a", "b", "c", "d"}) {
+    auto object = std::make_unique<Recorder>(document, log);
+    object->SetName(name);
+    document.Insert(std::move(object));
+  }
+  document.Clear();
+  EXPECT_EQ(log, (std::vector<std::pair<std::string, int>>{{"a", 3}, {"b", 2}, {"c", 1}, {"d", 0}}));
+}
+
 TEST_F(DocumentTest, SnapAndPixelConversionsFollowScaleAndScroll) {
   EXPECT_EQ(document.Snap(104), 100);
   EXPECT_EQ(document.Snap(105), 100);  // halves to even: 10.5 → 10

@@ -84,6 +84,21 @@ TEST(ExtendedArithmetic, RoundHalfEvenIgnoresTheRoundingMode) {
   EXPECT_TRUE(std::isnan(RoundHalfEven(std::numeric_limits<long double>::quiet_NaN())));
 }
 
+// The double version works in double; it must round every double as the
+// extended version does.
+TEST(ExtendedArithmetic, RoundHalfEvenOfADoubleIsTheExtendedOnes) {
+  const double rows[] = {0.5,  1.5,     2.5,      -0.5,      -1.5,      -2.5,     2.4999999, -2.6,
+                         12.5, 12.95,   -12.5,    0x1p52 - 0.5, -0x1p52 + 0.5, 0x1p53, 1e300, 0.49999999999999994,
+                         -0.0, -0.25,   4503599627370495.5, std::numeric_limits<double>::infinity()};
+  for (const double x : rows) {
+    const double rounded = RoundHalfEven(x);
+    const auto extended = static_cast<double>(RoundHalfEven(static_cast<long double>(x)));
+    EXPECT_EQ(rounded, extended) << x;
+    EXPECT_EQ(std::signbit(rounded), std::signbit(extended)) << x;
+  }
+  EXPECT_TRUE(std::isnan(RoundHalfEven(std::numeric_limits<double>::quiet_NaN())));
+}
+
 TEST(ExtendedArithmetic, ArithmeticFaultsAreNotParserErrors) {
   // Functions turn them into "FlOp Error"; outside functions they keep the
   // arithmetic layer's texts and their own exception class.

@@ -467,6 +467,35 @@ TEST_F(LinksTest, HitRegionCoversTheRouteAndItsHandlesOnly) {
   EXPECT_FALSE(arc.Points()[1]->handle.Contains(corner.x, corner.y));
 }
 
+// The hit region and the path length are built on their first use, from
+// the route as the last routing left it. Asked for late, after the points
+// and the scale changed without a routing, they are still that routing's;
+// after the next routing they follow it.
+TEST_F(LinksTest, TheHitRegionIsTheLastRoutingsWheneverItIsAskedFor) {
+  TclsNodeDiscrete& p1 = Add<TclsNodeDiscrete>("p1", 100, 100);
+  Add<TclsTransTimed>("t1", 400, 110);
+  TclsLink& arc = Join<TclsLinkNormal>(p1, document.Objects(1));
+  const PointF handle = PixelOf(*arc.Points()[1]);
+  const double length = 1 + Distance(PixelOf(*arc.Points()[0]), handle) + Distance(handle, PixelOf(*arc.Points()[2]));
+
+  document.SetUpdateLock(true);
+  arc.MoveBy(0, 100);
+  document.SetScale(2);
+  ASSERT_NE(arc.GetRegion(), nullptr);
+  EXPECT_TRUE(arc.GetRegion()->Contains(handle.x, handle.y));
+  EXPECT_FALSE(arc.GetRegion()->Contains(handle.x, handle.y + 100));
+  EXPECT_DOUBLE_EQ(arc.PathLength(), length);
+  EXPECT_EQ(document.ObjectAt(handle.x, handle.y), &arc);
+
+  document.SetUpdateLock(false);
+  document.Refresh();
+  const PointF a = PixelOf(*arc.Points()[0]), h = PixelOf(*arc.Points()[1]), b = PixelOf(*arc.Points()[2]);
+  EXPECT_TRUE(arc.GetRegion()->Contains(h.x, h.y));
+  EXPECT_FALSE(arc.GetRegion()->Contains(handle.x, handle.y));
+  EXPECT_DOUBLE_EQ(arc.PathLength(), 1 + Distance(a, h) + Distance(h, b));
+  EXPECT_EQ(document.ObjectAt(h.x, h.y), &arc);
+}
+
 // When a corner is dropped inside an end object, that end stays at the
 // object's centre, and the hit region and the path still follow the route.
 TEST_F(LinksTest, ACornerInsideTheSourceLeavesThatEndAtTheCentre) {

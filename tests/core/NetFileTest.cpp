@@ -289,6 +289,49 @@ TEST_F(NetFileTest, IncompleteElementsAreSkippedAndListedInOneMessage) {
             "object 6 \"t1\" (TclsTransInstant): attribute \"Value_Actual\" is missing");
 }
 
+// The elements are gathered by the first build as it reads them; a build
+// that starts over, and the real read after the trial read over an open
+// net, go through what it gathered. Either way the net, the graph list and
+// the message are those of a read into an empty document.
+TEST_F(NetFileTest, AReadOverAnOpenNetGivesWhatAReadIntoAnEmptyDocumentGives) {
+  const std::string inner = Place("p2", "capacity=\"9999\" markers=\"2\"");
+  const std::string file = Lines({
+      "<net>",
+      "<object class=\"TclsNodeDiscrete\" name=\"p1\" left=\"100\" top=\"100\" width=\"30\" height=\"30\" "
+      "group=\"\" name=\"p1\" size=\"osNormal\" markers=\"1\">",
+      "  <cost formula=\"p2_TOKENS*t2_DELAY\" Value_Reference=\"1\" Value_Actual=\"2\" />",
+      "  <graph escaped=\"text()\">a%23b</graph>",
+      inner,
+      "</object>",
+      "<object class=\"TclsUnheardOf\" name=\"x1\" />",
+      "<object class=\"TclsTransInstant\" name=\"t1\" size=\"osNormal\">",
+      "  <guard formula=\"1\" Value_Reference=\"1\" />",  // found incomplete in the second pass
+      "</object>",
+      "<object class=\"TclsTransTimed\" name=\"t2\" size=\"osNormal\" angle=\"0\" />",
+      "<simulate><graph>p1_TOKENS$1</graph></simulate>",
+      "</net>",
+  });
+  LoadNetFromText(document, file);
+  const std::vector<std::string> messages = host.errors;
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0],
+            "2 objects of the file could not be read and were left out:\n"
+            "object 3 \"x1\" (TclsUnheardOf): there is no class named \"TclsUnheardOf\"\n"
+            "object 4 \"t1\" (TclsTransInstant): attribute \"Value_Actual\" is missing");
+  ASSERT_EQ(document.ObjectCount(), 3);
+  EXPECT_EQ(document.Objects(1).Name(), "p2");
+  EXPECT_EQ(document.GraphList(), (std::vector<std::string>{"a#b", "p1_TOKENS>1"}));
+
+  RecordingHost otherHost;
+  TKelDesigner open(otherHost);
+  LoadNet(open, kNets / "two_places.pn2");
+  ASSERT_GT(open.ObjectCount(), 0);
+  LoadNetFromText(open, file);
+  EXPECT_EQ(otherHost.errors, messages);
+  EXPECT_EQ(SaveNetToText(open), SaveNetToText(document));
+  EXPECT_EQ(open.GraphList(), document.GraphList());
+}
+
 // A skipped element's name is free: the net reads as if the element were not
 // in the file, so a formula that names the skipped object fails the read.
 TEST_F(NetFileTest, SkippedObjectsAreNotThereForFormulas) {
@@ -449,6 +492,27 @@ TEST(NetEscape, EscapingIsUndoneExactly) {
 
 // ---------------------------------------------------------------------------
 // Saving
+
+// The file is written one object at a time, in pieces; what it holds is the
+// text of the net's tree all the same.
+TEST_F(NetFileTest, ALargeNetIsWrittenAsItsTreeReads) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 3000; ++i) lines.push_back(Place("p" + std::to_string(i), "capacity=\"9999\" markers=\"1\""));
+  lines.push_back("<simulate />");
+  std::string file;
+  for (const std::string& line : lines) file += line + "\r\n";
+  LoadNetFromText(document, file);
+  ASSERT_EQ(document.ObjectCount(), 3000);
+
+  TvelXMLTree tree;
+  SaveNetToTree(document, tree);
+  EXPECT_EQ(tree.SaveToText(), file);
+  EXPECT_EQ(SaveNetToText(document), file);
+  const fs::path path = fs::temp_directory_path() / ("tessaly_large_net_" + std::to_string(::getpid()) + ".pn2");
+  SaveNet(document, path);
+  EXPECT_EQ(ReadBytes(path), file);
+  fs::remove(path);
+}
 
 TEST_F(NetFileTest, AFailedSaveLeavesThePreviousFileIntact) {
   const fs::path folder = fs::temp_directory_path() / ("tessaly_net_save_" + std::to_string(::getpid()));

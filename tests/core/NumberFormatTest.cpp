@@ -17,6 +17,21 @@ TEST(NumberFormat, GeneralFormatTable) {
   for (const auto& row : rows) EXPECT_EQ(FormatGeneral(row.value), row.text) << static_cast<double>(row.value);
 }
 
+// Eighths (coordinates between grid points) are written from their exact
+// digits; where those are more than the significant digits, they round as
+// any other value does.
+TEST(NumberFormat, EighthsAreWrittenExactlyUpToTheSignificantDigits) {
+  const struct { long double value; int digits; const char* text; } rows[] = {
+      {129.5L, 15, "129.5"},     {-7.125L, 15, "-7.125"}, {0.375L, 15, "0.375"},
+      {0.0625L, 15, "0.0625"},   {0.125L, 3, "0.125"},    {0.125L, 2, "0.12"},
+      {-1234.875L, 7, "-1234.875"}, {-1234.875L, 6, "-1234.88"}, {2.5L, 1, "2"},
+      {99999999999999.875L, 15, "99999999999999.9"}, {999999999999999.5L, 15, "1E15"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(FormatGeneral(row.value, row.digits), row.text) << static_cast<double>(row.value) << " " << row.digits;
+  }
+}
+
 TEST(NumberFormat, FewerDigitsOnRequest) {
   EXPECT_EQ(FormatGeneral(3.14159L, 3), "3.14");
   EXPECT_EQ(FormatGeneral(1234.5L, 3), "1.23E3");

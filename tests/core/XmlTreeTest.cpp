@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -202,6 +205,23 @@ TEST(XmlTreeRead, MultiLineTextBecomesOneLineWhateverTheLineBreaks) {
   }
 }
 
+// The line breaks are checked eight bytes at a time, so a break of each
+// convention is placed at every offset around those words' edges. A CDATA
+// section keeps its line breaks, which shows each as the reader took it.
+TEST(XmlTreeRead, LineBreaksOfAnyConventionAtAnyOffsetReadAsCrLf) {
+  const std::pair<const char*, const char*> breaks[] = {
+      {"\r\n", "\\n "}, {"\r", "\\n "}, {"\n", "\\n "}, {"\n\r", "\\n \\n "}, {"\r\r\n", "\\n \\n "}};
+  for (std::size_t offset = 0; offset < 20; ++offset) {
+    for (const auto& [written, read] : breaks) {
+      const std::string before(offset, 'x');
+      TvelXMLTree tree;
+      tree.LoadFromText("<a><![CDATA[" + before + written + "y]]></a>");
+      ASSERT_NE(tree.GetChild("a"), nullptr);
+      EXPECT_EQ(tree.GetChild("a")->Value(), before + read + "y") << offset << " " << ::testing::PrintToString(written);
+    }
+  }
+}
+
 TEST(XmlTreeRead, MarkupEscapesRestoreOnlyTheFirstOfEach) {
   TvelXMLTree tree;
   tree.LoadFromText("<guard formula=\"P1_TOKENS#2#3\" /><graph>a#b#c</graph>");
@@ -315,6 +335,26 @@ TEST(XmlTreeRead, ElementsMadeOnTheirOwnKeepTheirTexts) {
   ASSERT_EQ(child.GetChildren().size(), 100u);
   EXPECT_EQ(child.GetChildren()[99]->Name(), "grandchild99");
   EXPECT_EQ(child.GetChildren()[99]->Parent(), &child);
+}
+
+// A writer may empty a tree and fill it again, element after element; the
+// memory it keeps must serve the new content of any size.
+TEST(XmlTreeRead, AClearedTreeIsEmptyAndTakesNewContent) {
+  TvelXMLTree tree;
+  tree.LoadFromText("<a x=\"1\"><b/></a>");
+  for (const std::size_t size : {10u, 5000u, 3u, 70000u, 20u}) {
+    tree.Clear();
+    EXPECT_TRUE(tree.GetChildren().empty());
+    EXPECT_EQ(tree.SaveToText(), "");
+    TvelXMLNode& element = tree.AddChild("e", std::string(size, 'v'));
+    element.AddAttribute("k", std::string(size, 'w'));
+    element.AddChild("c");
+    EXPECT_EQ(tree.SaveToText(), "<e k=\"" + std::string(size, 'w') + "\">\r\n  " + std::string(size, 'v') +
+                                     "\r\n  <c />\r\n</e>\r\n");
+  }
+  tree.Clear();
+  tree.LoadFromText("<d/>");
+  EXPECT_EQ(NamesOf(tree), (std::vector<std::string>{"d/"}));
 }
 
 TEST(XmlTreeRead, VeryDeepNestingNeitherOverflowsNorLosesElements) {
@@ -544,6 +584,24 @@ TEST(XmlAttributeConversion, AsFloatAcceptsPointOrCommaAndTheWholeValueOnly) {
   for (const char* text : {"", " ", "abc", "1.2.3", "1,000.5", "1.5x", "x1.5", "inf", "nan",
                            "-inf", "1e", "0x10", "- 1", "+-1", "--1", "1e999", "1 5", "."}) {
     EXPECT_THROW(TvelXMLAttribute("v", text).AsFloat(), XmlConversionError) << text;
+  }
+}
+
+// Plain decimals, most numbers of a file, are read without the general
+// conversion; they must come out as the nearest double all the same.
+TEST(XmlAttributeConversion, AsFloatReadsPlainDecimalsAsTheNearestDouble) {
+  for (const char* text : {"0", "7", "-0", "129.5", "0.1", "-2.675", "007.250", "999999999999999",
+                           "0.123456789012345", "12345678.9012345", "9007199254740993", "0.30000000000000004",
+                           "123456789012345678901234567890", "1.00000000000000011102230246251565"}) {
+    std::string_view digits = text;
+    const bool negative = digits.front() == '-';
+    if (negative) digits.remove_prefix(1);
+    double nearest = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), nearest);
+    if (negative) nearest = -nearest;
+    const double read = TvelXMLAttribute("v", text).AsFloat();
+    EXPECT_EQ(read, nearest) << text;
+    EXPECT_EQ(std::signbit(read), negative) << text;
   }
 }
 

@@ -137,6 +137,9 @@ CompiledFormula CompiledFormula::Compile(std::string_view text) {
   program.text_ = std::string(text);
   program.faultMessage_.clear();
   program.faultPosition_ = 0;
+  // Most texts of a net compile to a handful of instructions: room for them
+  // at once, rather than growing the program one doubling at a time.
+  program.code_.reserve(4);
   FormulaCompiler compiler(program);
   try {
     FormulaGrammar<FormulaCompiler> grammar(program.text_, compiler);

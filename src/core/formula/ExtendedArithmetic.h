@@ -69,10 +69,17 @@ inline long double ApplyBinary(BinaryOp op, long double left, long double right)
 // floating-point environment's rounding mode is.
 long double RoundHalfEven(long double x);
 // The same for a double. Whole values, such as every token count, take a
-// fast path: they come back as they are.
+// fast path: they come back as they are. The rest is worked out in double,
+// which gives exactly what the extended version gives for a double: the
+// nearest whole number is a double, the distance to it (at most one half) is
+// exact, and a value with a half is below 2^52, so its neighbour's parity is
+// that of a 64-bit integer. Snapping and pixel rounding call this tens of
+// thousands of times while a net is read.
 inline double RoundHalfEven(double x) {
   if (x > -0x1p52 && x < 0x1p52 && x == static_cast<double>(static_cast<long long>(x))) return x;
-  return static_cast<double>(RoundHalfEven(static_cast<long double>(x)));
+  double nearest = std::round(x);  // halves away from zero
+  if (std::fabs(nearest - x) == 0.5 && static_cast<long long>(nearest) % 2 != 0) nearest -= std::copysign(1.0, x);
+  return nearest;
 }
 
 // True when x, already integral, fits a signed 64-bit integer.

@@ -33,11 +33,11 @@ void TKelFormula::SetFormulaUnchecked(std::string_view text) {
     if (document_ != nullptr) {
       program_ = &document_->Programs().Get(text);
     } else {
-      ownProgram_ = formula::CompiledFormula::Compile(text);
-      program_ = &*ownProgram_;
+      ownProgram_ = std::make_unique<formula::CompiledFormula>(formula::CompiledFormula::Compile(text));
+      program_ = ownProgram_.get();
     }
   }
-  bindings_.assign(program_->VariableNames().size(), Binding{});
+  bindings_.clear();
 }
 
 void TKelFormula::SetFormula(const std::string& text) {
@@ -82,7 +82,7 @@ TKelFormula::Binding TKelFormula::Bind(std::string_view name) const {
   const IVariableSource* source = object != nullptr ? object->AsVariableSource() : nullptr;
   if (source == nullptr) return binding;
   for (int i = 0; i < source->VariableCount(); ++i) {
-    if (LowerName(source->VariableName(i)) == LowerName(variablePart)) {
+    if (SameNameIgnoringCase(source->VariableName(i), variablePart)) {
       binding.object = object;
       binding.variable = std::string(variablePart);
       break;
@@ -96,7 +96,11 @@ bool TKelFormula::Resolve(std::string_view name, int slot, double& value) {
     value = reference_;
     return true;
   }
-  const bool cacheable = slot >= 0 && static_cast<std::size_t>(slot) < bindings_.size() && document_ != nullptr;
+  const std::size_t slots = program_->VariableNames().size();
+  const bool cacheable = slot >= 0 && static_cast<std::size_t>(slot) < slots && document_ != nullptr;
+  // Made on the first name asked for: most formulas name nothing but RefV,
+  // which is answered above, and a net has tens of thousands of them.
+  if (cacheable && bindings_.empty()) bindings_.resize(slots);
   Binding fresh;
   const Binding* binding = nullptr;
   if (cacheable) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,10 +87,12 @@ class TKelFormula : public formula::VariableResolver {
   // The compiled text: the program every formula starts with, the
   // document's program of the text, or (without a document) ownProgram_.
   const formula::CompiledFormula* program_;
-  std::optional<formula::CompiledFormula> ownProgram_;
   double reference_;
   TFormulaKind kind_;
-  std::vector<Binding> bindings_;  // per slot of program_
+  std::vector<Binding> bindings_;  // per slot of program_, or empty until a name is resolved
+  // Held apart: only a formula without a document has one, and a net has
+  // tens of thousands of formulas whose every read touches the members above.
+  std::unique_ptr<formula::CompiledFormula> ownProgram_;
 };
 
 // The file form of a formula text: its first "<" as "#" and its first ">" as

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
-#include <string>
+#include <cstdint>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "formula/CompiledFormula.h"
 
@@ -26,14 +26,24 @@ class ProgramLibrary {
   std::size_t Size() const { return programs_.size(); }
 
  private:
-  // Lookups by a view of the text, without making a string of it first.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  // The programs are found through a flat table of their texts' hashes,
+  // probed in order. Reading a net asks for tens of thousands of texts, most
+  // of them new; a table of nodes would cost a cache miss per node on the
+  // way to finding that a text is not there, while here only a text whose
+  // hash matches is ever compared.
+  struct Entry {
+    const CompiledFormula* program = nullptr;  // null: free
+    std::uint64_t hash = 0;
   };
-  // Nodes of an unordered map never move, so references to programs hold
-  // across insertions.
-  std::unordered_map<std::string, CompiledFormula, TextHash, std::equal_to<>> programs_;
+
+  static std::uint64_t Hash(std::string_view text);
+  // The entry holding the text, or the free entry where it belongs.
+  Entry& Slot(std::string_view text, std::uint64_t hash);
+  void Grow();
+
+  // Each program on its own, so that it never moves.
+  std::vector<std::unique_ptr<const CompiledFormula>> programs_;
+  std::vector<Entry> index_;  // a power of two in size, at most three quarters full
 };
 
 }  // namespace tessaly::formula

@@ -339,7 +339,7 @@ graphics::Region TclsRoundRect::Body(double left, double top, double right, doub
 // ---------------------------------------------------------------- TclsDesignerLink
 
 TclsDesignerLink::TclsDesignerLink(TKelDesigner& document)
-    : TKelObject(document), weight_(std::make_unique<TKelFormula>(&document, this, 1.0)) {}
+    : TKelObject(document), weight_(&document, this, 1.0) {}
 
 // The document clears its capture when it detaches an object, so nothing
 // here has to.
@@ -507,7 +507,7 @@ void TclsDesignerLink::SaveToNode(xml::TvelXMLNode& node) const {
   // save does not lose it.
   node.AddAttribute("src", source_ != nullptr ? source_->Name() : sourceName_);
   node.AddAttribute("dst", target_ != nullptr ? target_->Name() : targetName_);
-  weight_->SaveToNode(node.AddChild("weight"));
+  weight_.SaveToNode(node.AddChild("weight"));
   for (const auto& point : points_) {
     xml::TvelXMLNode& child = node.AddChild("point");
     AddReal(child, "x", point->X);

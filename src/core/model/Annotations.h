@@ -202,7 +202,7 @@ class TclsDesignerLink : public TKelObject {
   // The end names read from a file, resolved by Loaded.
   const std::string& SourceName() const { return sourceName_; }
   const std::string& TargetName() const { return targetName_; }
-  const TKelFormula& Weight() const { return *weight_; }
+  const TKelFormula& Weight() const { return weight_; }
   const std::vector<std::unique_ptr<TPivotPoint>>& Points() const { return points_; }
   // Appends a pivot point in model units.
   void AddPoint(double x, double y, bool stationar);
@@ -233,7 +233,7 @@ class TclsDesignerLink : public TKelObject {
   void LoadFromNode(const xml::TvelXMLNode& node) override;
 
  private:
-  std::unique_ptr<TKelFormula> weight_;
+  TKelFormula weight_;
   std::vector<std::unique_ptr<TPivotPoint>> points_;
   std::string sourceName_, targetName_;
   TKelDesign* source_ = nullptr;

@@ -18,9 +18,8 @@ void ClassRegistry::Register(std::string page, std::string name,
 }
 
 const ClassInfo* ClassRegistry::Find(std::string_view name) const {
-  const std::string wanted = LowerName(name);
   for (const ClassInfo& info : entries_) {
-    if (LowerName(info.name) == wanted) return &info;
+    if (SameNameIgnoringCase(info.name, name)) return &info;
   }
   return nullptr;
 }

@@ -17,6 +17,15 @@ std::string LowerName(std::string_view name) {
   return lower;
 }
 
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 TKelDesigner::TKelDesigner(Host& host) : host_(host) {}
 
 // Objects go without notifications, the whole document is going; each one
@@ -140,9 +149,14 @@ void TKelDesigner::Clear() {
   const bool hadSelection = !selection_.empty();
   selection_.clear();
   if (hadSelection && onSelectionChanged) onSelectionChanged();
+  // First to last, each leaving the list before it is destroyed. The list is
+  // turned round once, so that each leaves it from the end: leaving from the
+  // front moved every other object each time, which made emptying a net of
+  // tens of thousands of objects take longer than reading one.
+  std::reverse(objects_.begin(), objects_.end());
   while (!objects_.empty()) {
-    std::unique_ptr<TKelObject> first = std::move(objects_.front());
-    objects_.erase(objects_.begin());
+    std::unique_ptr<TKelObject> first = std::move(objects_.back());
+    objects_.pop_back();
     first.reset();
   }
   byName_.Clear();

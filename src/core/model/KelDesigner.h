@@ -151,5 +151,9 @@ class TKelDesigner {
 
 // Lower-case ASCII copy, for name comparisons without regard to case.
 std::string LowerName(std::string_view name);
+// Whether the names are the same without regard to case (ASCII letters), as
+// LowerName(a) == LowerName(b) but without the copies: reading a net compares
+// names for every object it creates and every reference it resolves.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace tessaly::model

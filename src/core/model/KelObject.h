@@ -52,6 +52,8 @@ class IVariableSource {
   virtual double VariableValue(std::string_view name) const = 0;
 };
 
+class TKelNode;
+
 // Every thing that can stand on the drawing. The document owns its objects;
 // an object knows its document and owns its sub-objects (formulas, pivot
 // points). Geometry is in model units (pixels at scale 1, before scrolling).
@@ -135,6 +137,10 @@ class TKelObject : public IXMLStorable {
 
   // The object's variables, for objects that expose any.
   virtual IVariableSource* AsVariableSource() { return nullptr; }
+  // The object as a place or transition, which arcs join; null for any other.
+  // Reading a net asks this of both ends of every arc, and a virtual call is
+  // much cheaper than a dynamic_cast across the places' two bases.
+  virtual TKelNode* AsNode() { return nullptr; }
   const IVariableSource* AsVariableSource() const { return const_cast<TKelObject*>(this)->AsVariableSource(); }
 
   // Common attributes: name, left, top, width, height, group.
@@ -200,6 +206,7 @@ class TclsNodeContinuous;
 class TKelNode : public TKelObject {
  public:
   using TKelObject::TKelObject;
+  TKelNode* AsNode() override { return this; }
   // The place kinds, asked for in every enabling test and firing: a virtual
   // call is much cheaper there than a dynamic_cast.
   virtual TclsNodeDiscrete* AsDiscretePlace() { return nullptr; }

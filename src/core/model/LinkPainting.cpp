@@ -37,13 +37,15 @@ void TclsLink::Paint(graphics::Canvas& canvas, int mode) const {
   if (source_ == nullptr || points_.size() < 2) return;
   const bool selected = Document().IsSelected(*this);
   const bool highlighted = mode != 0 || selected || HasFlag(sfPending);
-  const bool discrete = weight_->ValueKind() == fkInteger;  // the "Net" page's classes
+  const bool discrete = weight_.ValueKind() == fkInteger;  // the "Net" page's classes
   const graphics::Colour colour = highlighted ? graphics::kMagenta : discrete ? kDiscreteColour : kContinuousColour;
   const double scale = Document().Scale();
 
   std::vector<PointF> p;
   for (const auto& point : points_) p.push_back({point->RX(), point->RY()});
-  const double travelled = progress_ * pathLength_;
+  // Only a token in flight needs the route's length, which is built with the
+  // hit region: painting a net just read builds no region.
+  const double travelled = progress_ != 0 ? progress_ * PathLength() : 0;
   double start = 0;
   for (std::size_t i = 0; i + 1 < p.size(); ++i) {
     const double dx = p[i + 1].x - p[i].x, dy = p[i + 1].y - p[i].y;
@@ -115,7 +117,7 @@ void TclsLink::PaintWeight(graphics::Canvas& canvas, PointF at) const {
   if (kindCode_ == 1) return;
   double weight = 1;
   try {
-    weight = weight_->Value_Actual();
+    weight = weight_.Value_Actual();
   } catch (const std::exception&) {
     return;
   }

@@ -199,7 +199,7 @@ void TclsLink::Refresh() {
     ClipAtSource();
     ClipAtDestination();
     MoveHandlesToMidpoints();
-    BuildRegion();
+    KeepRoutedShape();
   }
   UpdateBoundsFromPoints();
 }
@@ -232,9 +232,32 @@ void TclsLink::ClipAtDestination() {
   ClipRouteEnd(Document(), destination_->GetRegion(), *points_.back(), CornerBeforeEnd(points_));
 }
 
-// The hit region: a square on every inner point (its handle) and a band
-// along every segment.
-void TclsLink::BuildRegion() { region_ = BuildRouteRegion(Document(), points_, pathLength_); }
+// Every inner point gets its handle now, since route editing looks for the
+// point under the pointer by them; the region and the length wait for their
+// first use.
+void TclsLink::KeepRoutedShape() {
+  routedPixels_ = PlaceHandles(Document(), points_);
+  regionOutdated_ = true;
+}
+
+const Region* TclsLink::GetRegion() const {
+  BuildRegion();
+  return region_.IsEmpty() ? nullptr : &region_;
+}
+
+double TclsLink::PathLength() const {
+  BuildRegion();
+  return pathLength_;
+}
+
+// The hit region (a square on every inner point and a band along every
+// segment) and the path length of the route as the last routing left it,
+// when they are not built yet.
+void TclsLink::BuildRegion() const {
+  if (!regionOutdated_) return;
+  regionOutdated_ = false;
+  region_ = RegionAlong(routedPixels_, pathLength_);
+}
 
 // The arc's rectangle, for the picture extent and the file: the box of every
 // point but the first, in model units.

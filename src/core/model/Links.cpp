@@ -39,13 +39,12 @@ std::string PlaceToTransitionEnd(const TKelObject* object) {
 }  // namespace
 
 // An object that an arc may join: a place or a transition, the only kinds of
-// TKelNode. One cast to the common base instead of one per kind: reading a
-// net resolves both ends of every arc.
-TKelNode* JoinableNode(TKelObject* object) { return dynamic_cast<TKelNode*>(object); }
+// TKelNode.
+TKelNode* JoinableNode(TKelObject* object) { return object != nullptr ? object->AsNode() : nullptr; }
 
 TclsLink::TclsLink(TKelDesigner& document, std::uint8_t kindCode, TFormulaKind weightKind)
     : TKelObject(document),
-      weight_(std::make_unique<TKelFormula>(&document, this, 1.0, weightKind)),
+      weight_(&document, this, 1.0, weightKind),
       kindCode_(kindCode) {
   // The new arc takes every click until its route is complete.
   document.SetCapture(this);
@@ -78,7 +77,7 @@ void TclsLink::SetDestination(TKelObject* object) {
   Changed();
 }
 
-void TclsLink::CacheWeight() { cachedWeight_ = weight_->Value_Actual(); }
+void TclsLink::CacheWeight() { cachedWeight_ = weight_.Value_Actual(); }
 
 std::string TclsLink::TestEnd(const TKelObject* object) const {
   std::string message = OwnEndRule(object);
@@ -207,7 +206,7 @@ void TclsLink::Notification(TKelObject& removed) {
 std::string TclsLink::VariableName(int index) const { return index == 0 ? "WEIGHT" : std::string(); }
 
 double TclsLink::VariableValue(std::string_view name) const {
-  return name == "WEIGHT" ? weight_->Value_Actual() : 0;
+  return name == "WEIGHT" ? weight_.Value_Actual() : 0;
 }
 
 const PropertyTable& TclsLink::Properties() const {
@@ -226,7 +225,7 @@ void TclsLink::SaveToNode(xml::TvelXMLNode& node) const {
   // net read with such an arc can always be saved again unchanged.
   node.AddAttribute("src", source_ != nullptr ? source_->Name() : sourceName_);
   node.AddAttribute("dst", destination_ != nullptr ? destination_->Name() : destinationName_);
-  weight_->SaveToNode(node.AddChild("weight"));
+  weight_.SaveToNode(node.AddChild("weight"));
   for (const auto& point : points_) {
     xml::TvelXMLNode& element = node.AddChild("point");
     AddReal(element, "x", point->X);
@@ -240,13 +239,13 @@ void TclsLink::LoadFromNode(const xml::TvelXMLNode& node) {
   RequiredAttribute(node, "name");
   sourceName_ = RequiredAttribute(node, "src");
   destinationName_ = RequiredAttribute(node, "dst");
-  std::vector<const xml::TvelXMLNode*> elements;
-  // Points are the element's own children in every file written so far.
-  elements.reserve(node.GetChildren().size());
-  node.FindElements("point", elements);
   ClearPoints();
-  points_.reserve(elements.size());
-  for (const xml::TvelXMLNode* element : elements) {
+  // Points are the element's own children in every file written so far, but
+  // a "point" anywhere below the element counts, in pre-order.
+  points_.reserve(node.GetChildren().size());
+  for (const xml::TvelXMLNode* element = node.NextInPreOrder(node); element != nullptr;
+       element = element->NextInPreOrder(node)) {
+    if (element->Name() != "point") continue;
     const double x = Document().Snap(RequiredFloat(*element, "x"));
     const double y = Document().Snap(RequiredFloat(*element, "y"));
     const xml::TvelXMLAttribute* big = element->GetAttribute("big");
@@ -255,7 +254,7 @@ void TclsLink::LoadFromNode(const xml::TvelXMLNode& node) {
 }
 
 void TclsLink::LoadReferences(const xml::TvelXMLNode& node) {
-  if (const xml::TvelXMLNode* element = node.FindElement("weight")) weight_->LoadReferences(*element);
+  if (const xml::TvelXMLNode* element = node.FindElement("weight")) weight_.LoadReferences(*element);
 }
 
 }  // namespace tessaly::model

@@ -28,8 +28,8 @@ class TclsLink : public TKelObject, public IVariableSource {
   TKelNode* Destination() const { return destination_; }
   void SetSource(TKelObject* object);
   void SetDestination(TKelObject* object);
-  TKelFormula& Weight() { return *weight_; }
-  const TKelFormula& Weight() const { return *weight_; }
+  TKelFormula& Weight() { return weight_; }
+  const TKelFormula& Weight() const { return weight_; }
   // The look: 0 normal/flow, 1 inhibitor, 2 counting inhibitor, 3 continuous, 4 test.
   std::uint8_t KindCode() const { return kindCode_; }
   // A flow arc shares the look (kind code 0) of a normal arc.
@@ -38,7 +38,8 @@ class TclsLink : public TKelObject, public IVariableSource {
   double CachedWeight() const { return cachedWeight_; }
   double Progress() const { return progress_; }
   void SetProgress(double progress) { progress_ = progress; }
-  double PathLength() const { return pathLength_; }
+  // The length of the route in pixels, plus one, as the last routing left it.
+  double PathLength() const;
 
   // --- connection rules: the message to show, empty when accepted
   virtual std::string TestStart(const TKelObject* object) const = 0;
@@ -74,7 +75,7 @@ class TclsLink : public TKelObject, public IVariableSource {
   void MoveBy(double dx, double dy) override;
   void SavePosition() override;
   void RestorePosition() override;
-  const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }
+  const graphics::Region* GetRegion() const override;
   void Loaded() override;
   void Notification(TKelObject& removed) override;
   void DependencyDestroyed(TKelObject& end) override;
@@ -93,18 +94,16 @@ class TclsLink : public TKelObject, public IVariableSource {
   // The class's own rule for the destination, before the common one.
   virtual std::string OwnEndRule(const TKelObject* object) const = 0;
 
-  std::unique_ptr<TKelFormula> weight_;
+  TKelFormula weight_;
   std::vector<std::unique_ptr<TPivotPoint>> points_;
   TPivotPoint* grabbed_ = nullptr;
   double grabX_ = 0, grabY_ = 0;
   double progress_ = 0;
-  double pathLength_ = 0;
   std::string sourceName_, destinationName_;
   TKelNode* source_ = nullptr;
   TKelNode* destination_ = nullptr;
   std::uint8_t kindCode_;
   double cachedWeight_ = 0;
-  graphics::Region region_;
   bool flow_ = false;
 
  private:
@@ -121,12 +120,23 @@ class TclsLink : public TKelObject, public IVariableSource {
   void MoveHandlesToMidpoints();
   void ClipAtSource();
   void ClipAtDestination();
-  void BuildRegion();
+  void KeepRoutedShape();
+  void BuildRegion() const;
   void UpdateBoundsFromPoints();
   // The pivot point's position in pixels.
   graphics::PointF Pixel(const TPivotPoint& point) const;
   // The snapped model position of a pointer pixel.
   graphics::PointF SnappedModel(double x, double y) const;
+
+  // The hit region and the length are built from the route's pixels as the
+  // last routing left them, on their first use after it: a net of thousands
+  // of arcs is read and drawn without a region for every arc, and a region
+  // built late is exactly the one an immediate build would have made, however
+  // the points, the scale or the scroll have changed since.
+  std::vector<graphics::PointF> routedPixels_;
+  mutable bool regionOutdated_ = false;
+  mutable graphics::Region region_;
+  mutable double pathLength_ = 0;
 };
 
 // The object as a place or transition, which arcs may join; nullptr for any

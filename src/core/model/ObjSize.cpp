@@ -5,9 +5,8 @@
 namespace tessaly::model {
 
 std::optional<TObjSize> ObjSizeFromName(std::string_view name) {
-  const std::string wanted = LowerName(name);
   for (int i = 0; i < 5; ++i) {
-    if (LowerName(kObjSizeNames[i]) == wanted) return static_cast<TObjSize>(i);
+    if (SameNameIgnoringCase(kObjSizeNames[i], name)) return static_cast<TObjSize>(i);
   }
   return std::nullopt;
 }

@@ -21,12 +21,30 @@ constexpr double kHandleHalf = 5;
 constexpr double kBandHalf = 3;
 
 double Distance(PointF a, PointF b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+// Whether Distance(a, b) > limit, without hypot where the squares decide:
+// the bisection that clips every arc end asks this about ten times per end.
+// The squared distance is off by a few parts in 10^16 at most, so outside a
+// band of a part in 10^9 around the squared limit its answer is hypot's;
+// inside the band hypot itself is asked.
+bool FartherApartThan(PointF a, PointF b, double limit) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double squared = dx * dx + dy * dy, squaredLimit = limit * limit;
+  if (squared > squaredLimit * (1 + 1e-9)) return true;
+  if (squared < squaredLimit * (1 - 1e-9)) return false;
+  return std::hypot(dx, dy) > limit;
+}
 PointF Midpoint(PointF a, PointF b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 double RoundPixel(double v) { return static_cast<double>(formula::RoundHalfEven(v)); }
 
 // Whether the region holds the exact point p. A region holds a pixel when it
 // holds the pixel's centre, so the pixel whose centre is p answers for p.
 bool Holds(const Region& region, PointF p) { return region.Contains(p.x - 0.5, p.y - 0.5); }
+
+// The square around an inner point of the route, at `at` in pixels.
+Region HandleSquare(PointF at) {
+  return Region::Rectangle(at.x - kHandleHalf, at.y - kHandleHalf, at.x + kHandleHalf, at.y + kHandleHalf);
+}
 
 PointF Pixel(const TKelDesigner& document, const TPivotPoint& point) {
   return {document.ToPixelX(point.X), document.ToPixelY(point.Y)};
@@ -101,27 +119,31 @@ void ClipRouteEnd(const TKelDesigner& document, const Region* region, TPivotPoin
   do {
     middle = Midpoint(inside, outside);
     (Holds(*region, middle) ? inside : outside) = middle;
-  } while (Distance(inside, outside) > kClipPrecision);
+  } while (FartherApartThan(inside, outside, kClipPrecision));
   end.X = document.ToModelX(RoundPixel(middle.x));
   end.Y = document.ToModelY(RoundPixel(middle.y));
 }
 
+std::vector<PointF> PlaceHandles(const TKelDesigner& document, PivotPoints& points) {
+  std::vector<PointF> pixels;
+  pixels.reserve(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const PointF at = Pixel(document, *points[i]);
+    const bool inner = i > 0 && i + 1 < points.size();
+    points[i]->handle = inner ? HandleSquare(at) : Region();
+    pixels.push_back(at);
+  }
+  return pixels;
+}
+
 // Segments of zero length (a corner dropped onto its neighbour) have no
 // direction and add nothing, neither band nor length.
-Region BuildRouteRegion(const TKelDesigner& document, PivotPoints& points, double& length) {
+Region RegionAlong(const std::vector<PointF>& pixels, double& length) {
   Region region;
   length = 1;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    TPivotPoint& point = *points[i];
-    const bool inner = i > 0 && i + 1 < points.size();
-    const PointF at = Pixel(document, point);
-    point.handle = inner ? Region::Rectangle(at.x - kHandleHalf, at.y - kHandleHalf, at.x + kHandleHalf,
-                                             at.y + kHandleHalf)
-                         : Region();
-    region = Region::Union(region, point.handle);
-  }
-  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    const PointF a = Pixel(document, *points[i]), b = Pixel(document, *points[i + 1]);
+  for (std::size_t i = 1; i + 1 < pixels.size(); ++i) region = Region::Union(region, HandleSquare(pixels[i]));
+  for (std::size_t i = 0; i + 1 < pixels.size(); ++i) {
+    const PointF a = pixels[i], b = pixels[i + 1];
     const double segment = Distance(a, b);
     if (segment == 0) continue;
     length += segment;
@@ -131,6 +153,10 @@ Region BuildRouteRegion(const TKelDesigner& document, PivotPoints& points, doubl
         Region::Polygon({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}}));
   }
   return region;
+}
+
+Region BuildRouteRegion(const TKelDesigner& document, PivotPoints& points, double& length) {
+  return RegionAlong(PlaceHandles(document, points), length);
 }
 
 graphics::RectF RouteBounds(const PivotPoints& points) {

@@ -41,9 +41,16 @@ const TPivotPoint& CornerBeforeEnd(const PivotPoints& points);
 void ClipRouteEnd(const TKelDesigner& document, const graphics::Region* region, TPivotPoint& end,
                   const TPivotPoint& corner);
 
-// Builds each inner point's handle square and returns the route's hit region
-// (those squares and a band along every segment); `length` becomes 1 plus
-// the length of the route in pixels.
+// Gives each inner point its handle square (route editing finds the point
+// under the pointer by them) and returns every point's pixel position.
+std::vector<graphics::PointF> PlaceHandles(const TKelDesigner& document, PivotPoints& points);
+
+// The hit region of a route through these pixels: a square on every inner
+// point and a band along every segment; `length` becomes 1 plus the length
+// of the route in pixels.
+graphics::Region RegionAlong(const std::vector<graphics::PointF>& pixels, double& length);
+
+// Both at once, for a route whose region is wanted straight away.
 graphics::Region BuildRouteRegion(const TKelDesigner& document, PivotPoints& points, double& length);
 
 // The box of every point but the first, in model units: left, top, right,

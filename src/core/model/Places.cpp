@@ -71,7 +71,7 @@ void ForgetArc(std::vector<TclsLink*>& inputs, std::vector<TclsLink*>& outputs, 
 // --- TclsNode
 
 TclsNode::TclsNode(TKelDesigner& document)
-    : TKelNode(document), cost_(std::make_unique<TKelFormula>(&document, this, 1.0, fkReal)) {
+    : TKelNode(document), cost_(&document, this, 1.0, fkReal) {
   width_ = height_ = ObjSizeDiameter(size_);
 }
 
@@ -179,7 +179,7 @@ void TclsNode::SaveToNode(xml::TvelXMLNode& node) const {
   TKelObject::SaveToNode(node);
   node.AddAttribute("name", Name());
   node.AddAttribute("size", std::string(ObjSizeName(size_)));
-  cost_->SaveToNode(node.AddChild("cost"));
+  cost_.SaveToNode(node.AddChild("cost"));
 }
 
 void TclsNode::LoadFromNode(const xml::TvelXMLNode& node) {
@@ -189,7 +189,7 @@ void TclsNode::LoadFromNode(const xml::TvelXMLNode& node) {
 
 void TclsNode::LoadReferences(const xml::TvelXMLNode& node) {
   // A file without the element keeps the default cost.
-  if (const xml::TvelXMLNode* cost = node.GetChild("cost")) cost_->LoadReferences(*cost);
+  if (const xml::TvelXMLNode* cost = node.GetChild("cost")) cost_.LoadReferences(*cost);
 }
 
 const PropertyTable& TclsNode::Properties() const {
@@ -230,7 +230,7 @@ std::string TclsNodeDiscrete::VariableName(int index) const {
 
 double TclsNodeDiscrete::VariableValue(std::string_view name) const {
   if (name == "TOKENS") return tokens_;
-  if (name == "COST") return cost_->Value_Actual();
+  if (name == "COST") return cost_.Value_Actual();
   return 0;
 }
 
@@ -317,7 +317,7 @@ double TclsNodeContinuous::VariableValue(std::string_view name) const {
   if (name == "LEVEL") return level_;
   if (name == "BOUNDMIN") return boundMin_;
   if (name == "BOUNDMAX") return boundMax_;
-  if (name == "COST") return cost_->Value_Actual();
+  if (name == "COST") return cost_.Value_Actual();
   return 0;
 }
 

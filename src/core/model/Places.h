@@ -25,8 +25,8 @@ class TclsNode : public TKelNode, public IVariableSource {
 
   TObjSize Size() const { return size_; }
   void SetSize(TObjSize size);
-  TKelFormula& Cost() { return *cost_; }
-  const TKelFormula& Cost() const { return *cost_; }
+  TKelFormula& Cost() { return cost_; }
+  const TKelFormula& Cost() const { return cost_; }
   bool ShowText() const;
   void SetShowText(bool show);
 
@@ -57,7 +57,7 @@ class TclsNode : public TKelNode, public IVariableSource {
   void MarkArcsDirty();
 
   TObjSize size_ = osNormal;
-  std::unique_ptr<TKelFormula> cost_;
+  TKelFormula cost_;
   std::vector<TclsLink*> inputArcs_, outputArcs_;
   double savedLabelLeft_ = 0, savedLabelTop_ = 0;
   graphics::Region region_;

@@ -133,8 +133,8 @@ constexpr SizeEntry kTimedSizes[] = {{10, 5}, {20, 5}, {30, 10}, {40, 15}, {50, 
 
 TclsTrans::TclsTrans(TKelDesigner& document, bool hollow)
     : TKelNode(document),
-      priority_(std::make_unique<TKelFormula>(&document, this, 1.0, fkInteger)),
-      guard_(std::make_unique<TKelFormula>(&document, this, 1.0, fkBoolean)),
+      priority_(&document, this, 1.0, fkInteger),
+      guard_(&document, this, 1.0, fkBoolean),
       hollow_(hollow) {
   TclsTrans::ApplySize();
 }
@@ -205,7 +205,7 @@ void TclsTrans::CollectArcs(const std::function<bool(const TclsLink&)>& passes) 
 }
 
 bool TclsTrans::Open() const {
-  if (guard_->Value_Actual() == 0) return false;
+  if (guard_.Value_Actual() == 0) return false;
   for (const TclsLink* arc : inputArcs_) {
     if (!InputAllows(*arc)) return false;
   }
@@ -263,8 +263,8 @@ void TclsTrans::FlowOutputs(double dt) {
 int TclsTrans::ComparePriority(const TclsTrans& other) const {
   // Instantaneous transitions go before every other kind.
   if (Kind() != other.Kind()) return Kind() == TransitionKind::Instantaneous ? 0 : 1;
-  const double p = priority_->Value_Actual();
-  const double q = other.priority_->Value_Actual();
+  const double p = priority_.Value_Actual();
+  const double q = other.priority_.Value_Actual();
   if (p > q) return 0;
   if (p < q) return 1;
   return 2;
@@ -368,8 +368,8 @@ void TclsTrans::SaveToNode(xml::TvelXMLNode& node) const {
   TKelObject::SaveToNode(node);
   node.AddAttribute("size", std::string(ObjSizeName(size_)));
   AddReal(node, "angle", angle_);
-  guard_->SaveToNode(node.AddChild("guard"));
-  priority_->SaveToNode(node.AddChild("priority"));
+  guard_.SaveToNode(node.AddChild("guard"));
+  priority_.SaveToNode(node.AddChild("priority"));
   for (const auto& [element, formula] : OwnFormulas()) formula->SaveToNode(node.AddChild(element));
 }
 
@@ -381,8 +381,8 @@ void TclsTrans::LoadFromNode(const xml::TvelXMLNode& node) {
 
 void TclsTrans::LoadReferences(const xml::TvelXMLNode& node) {
   // A missing element keeps the formula's defaults.
-  if (const xml::TvelXMLNode* child = node.GetChild("guard")) guard_->LoadReferences(*child);
-  if (const xml::TvelXMLNode* child = node.GetChild("priority")) priority_->LoadReferences(*child);
+  if (const xml::TvelXMLNode* child = node.GetChild("guard")) guard_.LoadReferences(*child);
+  if (const xml::TvelXMLNode* child = node.GetChild("priority")) priority_.LoadReferences(*child);
   for (const auto& [element, formula] : OwnFormulas()) {
     if (const xml::TvelXMLNode* child = node.GetChild(element)) formula->LoadReferences(*child);
   }
@@ -419,17 +419,13 @@ const PropertyTable& TclsTrans::Properties() const {
 
 TclsTransInstant::TclsTransInstant(TKelDesigner& document)
     : TclsTrans(document, false),
-      weightSpeed_(std::make_unique<TKelFormula>(&document, this, 100.0, fkReal)) {
+      weightSpeed_(&document, this, 100.0, fkReal) {
   TclsTransInstant::ApplySize();
 }
 
 void TclsTransInstant::ApplySize() {
   width_ = kInstantSizes[size_].width;
   height_ = kInstantSizes[size_].height;
-}
-
-std::vector<std::pair<std::string, TKelFormula*>> TclsTransInstant::OwnFormulas() const {
-  return {{"speed", weightSpeed_.get()}};
 }
 
 std::string TclsTransInstant::VariableName(int index) const {
@@ -442,9 +438,9 @@ std::string TclsTransInstant::VariableName(int index) const {
 }
 
 double TclsTransInstant::VariableValue(std::string_view name) const {
-  if (name == "GUARD") return guard_->Value_Actual();
-  if (name == "PRIORITY") return priority_->Value_Actual();
-  if (name == "WEIGHT_SPEED") return weightSpeed_->Value_Actual();
+  if (name == "GUARD") return guard_.Value_Actual();
+  if (name == "PRIORITY") return priority_.Value_Actual();
+  if (name == "WEIGHT_SPEED") return weightSpeed_.Value_Actual();
   return 0;
 }
 
@@ -460,13 +456,9 @@ const PropertyTable& TclsTransInstant::Properties() const {
 
 TclsTransTimed::TclsTransTimed(TKelDesigner& document)
     : TclsTrans(document, false),
-      rate_(std::make_unique<TKelFormula>(&document, this, 1.0, fkReal)),
-      delay_(std::make_unique<TKelFormula>(&document, this, 1.0, fkReal)),
-      reward_(std::make_unique<TKelFormula>(&document, this, 1.0, fkReal)) {}
-
-std::vector<std::pair<std::string, TKelFormula*>> TclsTransTimed::OwnFormulas() const {
-  return {{"rate", rate_.get()}, {"delay", delay_.get()}, {"reward", reward_.get()}};
-}
+      rate_(&document, this, 1.0, fkReal),
+      delay_(&document, this, 1.0, fkReal),
+      reward_(&document, this, 1.0, fkReal) {}
 
 std::string TclsTransTimed::VariableName(int index) const {
   switch (index) {
@@ -480,11 +472,11 @@ std::string TclsTransTimed::VariableName(int index) const {
 }
 
 double TclsTransTimed::VariableValue(std::string_view name) const {
-  if (name == "DELAY") return delay_->Value_Actual();
-  if (name == "GUARD") return guard_->Value_Actual();
-  if (name == "PRIORITY") return priority_->Value_Actual();
-  if (name == "RATE") return rate_->Value_Actual();
-  if (name == "REWARD") return reward_->Value_Actual();
+  if (name == "DELAY") return delay_.Value_Actual();
+  if (name == "GUARD") return guard_.Value_Actual();
+  if (name == "PRIORITY") return priority_.Value_Actual();
+  if (name == "RATE") return rate_.Value_Actual();
+  if (name == "REWARD") return reward_.Value_Actual();
   return 0;
 }
 
@@ -505,12 +497,8 @@ const PropertyTable& TclsTransTimed::Properties() const {
 
 TclsTransContinuous::TclsTransContinuous(TKelDesigner& document)
     : TclsTrans(document, true),
-      expectance_(std::make_unique<TKelFormula>(&document, this, 1.0, fkReal)),
-      dispersion_(std::make_unique<TKelFormula>(&document, this, 1.0, fkReal)) {}
-
-std::vector<std::pair<std::string, TKelFormula*>> TclsTransContinuous::OwnFormulas() const {
-  return {{"expectance", expectance_.get()}, {"dispersion", dispersion_.get()}};
-}
+      expectance_(&document, this, 1.0, fkReal),
+      dispersion_(&document, this, 1.0, fkReal) {}
 
 std::string TclsTransContinuous::VariableName(int index) const {
   switch (index) {
@@ -523,10 +511,10 @@ std::string TclsTransContinuous::VariableName(int index) const {
 }
 
 double TclsTransContinuous::VariableValue(std::string_view name) const {
-  if (name == "DISPERSION") return dispersion_->Value_Actual();
-  if (name == "EXPECTANCE") return expectance_->Value_Actual();
-  if (name == "GUARD") return guard_->Value_Actual();
-  if (name == "PRIORITY") return priority_->Value_Actual();
+  if (name == "DISPERSION") return dispersion_.Value_Actual();
+  if (name == "EXPECTANCE") return expectance_.Value_Actual();
+  if (name == "GUARD") return guard_.Value_Actual();
+  if (name == "PRIORITY") return priority_.Value_Actual();
   return 0;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,10 +32,10 @@ class TclsTrans : public TKelNode, public IVariableSource {
   void SetSize(TObjSize size);
   double Angle() const { return angle_; }
   void SetAngle(double angle);
-  TKelFormula& Guard() { return *guard_; }
-  const TKelFormula& Guard() const { return *guard_; }
-  TKelFormula& Priority() { return *priority_; }
-  const TKelFormula& Priority() const { return *priority_; }
+  TKelFormula& Guard() { return guard_; }
+  const TKelFormula& Guard() const { return guard_; }
+  TKelFormula& Priority() { return priority_; }
+  const TKelFormula& Priority() const { return priority_; }
   // The kind's rate formula: WeightSpeed, Rate or Expectance.
   virtual TKelFormula& RateFormula() = 0;
   const TKelFormula& RateFormula() const { return const_cast<TclsTrans*>(this)->RateFormula(); }
@@ -96,8 +98,14 @@ class TclsTrans : public TKelNode, public IVariableSource {
   friend void CollectArcsOfAll(TKelDesigner& document, const std::function<bool(const TclsLink&)>& passes);
   // Width and Height from Size for this kind.
   virtual void ApplySize();
-  // The kind's own formula elements, in file order.
-  virtual std::vector<std::pair<std::string, TKelFormula*>> OwnFormulas() const = 0;
+  // One of the kind's own formulas and the element that holds it in a file.
+  struct OwnFormula {
+    std::string_view element;
+    TKelFormula* formula;
+  };
+  // The kind's own formulas, in file order. Each kind keeps the list beside
+  // its formulas, so that reading and writing a transition make none.
+  virtual std::span<const OwnFormula> OwnFormulas() const = 0;
   void MarkArcsDirty();
   // The object named prefix + name ("Text", "Value_"), or nullptr.
   TKelObject* Label(std::string_view prefix) const;
@@ -108,8 +116,8 @@ class TclsTrans : public TKelNode, public IVariableSource {
 
   TObjSize size_ = osNormal;
   double angle_ = 0;
-  std::unique_ptr<TKelFormula> priority_;
-  std::unique_ptr<TKelFormula> guard_;
+  TKelFormula priority_;
+  TKelFormula guard_;
   int fireCount_ = 0;
   std::vector<TclsLink*> inputArcs_, outputArcs_;
   bool hollow_;
@@ -124,8 +132,8 @@ class TclsTransInstant : public TclsTrans {
   std::string_view ClassName() const override { return "TclsTransInstant"; }
   TransitionKind Kind() const override { return TransitionKind::Instantaneous; }
   std::string_view GetNamePrefix() const override { return "t"; }
-  TKelFormula& WeightSpeed() { return *weightSpeed_; }
-  TKelFormula& RateFormula() override { return *weightSpeed_; }
+  TKelFormula& WeightSpeed() { return weightSpeed_; }
+  TKelFormula& RateFormula() override { return weightSpeed_; }
   double WeightShare() const { return weightShare_; }
   void SetWeightShare(double share) { weightShare_ = share; }
   int VariableCount() const override { return 3; }
@@ -135,10 +143,11 @@ class TclsTransInstant : public TclsTrans {
 
  protected:
   void ApplySize() override;
-  std::vector<std::pair<std::string, TKelFormula*>> OwnFormulas() const override;
+  std::span<const OwnFormula> OwnFormulas() const override { return ownFormulas_; }
 
  private:
-  std::unique_ptr<TKelFormula> weightSpeed_;
+  TKelFormula weightSpeed_;
+  const std::array<OwnFormula, 1> ownFormulas_{{{"speed", &weightSpeed_}}};
   double weightShare_ = 0;
 };
 
@@ -148,20 +157,21 @@ class TclsTransTimed : public TclsTrans {
   std::string_view ClassName() const override { return "TclsTransTimed"; }
   TransitionKind Kind() const override { return TransitionKind::Timed; }
   std::string_view GetNamePrefix() const override { return "t"; }
-  TKelFormula& Rate() { return *rate_; }
-  TKelFormula& Delay() { return *delay_; }
-  TKelFormula& Reward() { return *reward_; }
-  TKelFormula& RateFormula() override { return *rate_; }
+  TKelFormula& Rate() { return rate_; }
+  TKelFormula& Delay() { return delay_; }
+  TKelFormula& Reward() { return reward_; }
+  TKelFormula& RateFormula() override { return rate_; }
   int VariableCount() const override { return 5; }
   std::string VariableName(int index) const override;
   double VariableValue(std::string_view name) const override;
   const PropertyTable& Properties() const override;
 
  protected:
-  std::vector<std::pair<std::string, TKelFormula*>> OwnFormulas() const override;
+  std::span<const OwnFormula> OwnFormulas() const override { return ownFormulas_; }
 
  private:
-  std::unique_ptr<TKelFormula> rate_, delay_, reward_;
+  TKelFormula rate_, delay_, reward_;
+  const std::array<OwnFormula, 3> ownFormulas_{{{"rate", &rate_}, {"delay", &delay_}, {"reward", &reward_}}};
 };
 
 class TclsTransContinuous : public TclsTrans {
@@ -170,20 +180,21 @@ class TclsTransContinuous : public TclsTrans {
   std::string_view ClassName() const override { return "TclsTransContinuous"; }
   TransitionKind Kind() const override { return TransitionKind::Continuous; }
   std::string_view GetNamePrefix() const override { return "u"; }
-  TKelFormula& Expectance() { return *expectance_; }
-  const TKelFormula& Expectance() const { return *expectance_; }
-  TKelFormula& Dispersion() { return *dispersion_; }
-  TKelFormula& RateFormula() override { return *expectance_; }
+  TKelFormula& Expectance() { return expectance_; }
+  const TKelFormula& Expectance() const { return expectance_; }
+  TKelFormula& Dispersion() { return dispersion_; }
+  TKelFormula& RateFormula() override { return expectance_; }
   int VariableCount() const override { return 4; }
   std::string VariableName(int index) const override;
   double VariableValue(std::string_view name) const override;
   const PropertyTable& Properties() const override;
 
  protected:
-  std::vector<std::pair<std::string, TKelFormula*>> OwnFormulas() const override;
+  std::span<const OwnFormula> OwnFormulas() const override { return ownFormulas_; }
 
  private:
-  std::unique_ptr<TKelFormula> expectance_, dispersion_;
+  TKelFormula expectance_, dispersion_;
+  const std::array<OwnFormula, 2> ownFormulas_{{{"expectance", &expectance_}, {"dispersion", &dispersion_}}};
 };
 
 }  // namespace tessaly::model

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace tessaly::text {
 namespace {
@@ -72,14 +75,48 @@ long double PowerOfTen(int n) {
   return kPowers[n < 0 ? 0 : (n > 18 ? 18 : n)];
 }
 
+// The text of a double that is a whole number of eighths (30, 129.5, 0.25,
+// -7.125) with at most `significantDigits` digits: the common case of
+// coordinates, sizes and token counts. Such a number has at most three
+// decimals, so rounding it to the significant digits changes nothing and its
+// digits are written as they are. It is worked out in double and whole
+// numbers, without the extended conversion; nullopt for any other value.
+std::optional<std::string> WholeEighths(double value, int significantDigits) {
+  if (!(std::fabs(value) < 1e15)) return std::nullopt;
+  const double eighths = value * 8;  // exact: a power of two
+  const auto count = static_cast<long long>(eighths);
+  if (static_cast<double>(count) != eighths) return std::nullopt;
+  // value * 10^decimals is whole, with the fewest decimals that make it so.
+  const int decimals = count % 8 == 0 ? 0 : count % 4 == 0 ? 1 : count % 2 == 0 ? 2 : 3;
+  constexpr long long kPowersOfFive[] = {1, 5, 25, 125};
+  const long long scaled = count / (8 >> decimals) * kPowersOfFive[decimals];
+  const long long magnitude = scaled < 0 ? -scaled : scaled;
+  if (static_cast<long double>(magnitude) >= PowerOfTen(significantDigits)) return std::nullopt;
+  char buffer[24];
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, magnitude).ptr;
+  const std::string_view digits(buffer, static_cast<std::size_t>(end - buffer));
+  const auto fraction = static_cast<std::size_t>(decimals);
+  std::string text = value < 0 ? "-" : "";
+  if (fraction == 0) {
+    text.append(digits);
+  } else if (digits.size() > fraction) {
+    text.append(digits.substr(0, digits.size() - fraction)).append(".").append(digits.substr(digits.size() - fraction));
+  } else {
+    text.append("0.").append(fraction - digits.size(), '0').append(digits);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string FormatGeneral(long double value, int significantDigits) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
   if (value == 0) return "0";
-  // Whole numbers that fit the digits are written as they are: the common
-  // case of coordinates, sizes and token counts.
+  if (const auto asDouble = static_cast<double>(value); static_cast<long double>(asDouble) == value) {
+    if (std::optional<std::string> text = WholeEighths(asDouble, significantDigits)) return std::move(*text);
+  }
+  // Whole numbers that fit the digits are written as they are.
   if (value == std::trunc(value) && std::fabs(value) < PowerOfTen(significantDigits)) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));

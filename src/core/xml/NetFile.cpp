@@ -59,31 +59,58 @@ void AddGraphEntry(TvelXMLNode& simulate, const std::string& entry) {
   MarkEscaped(graph, kEscapedOwnText);
 }
 
+TvelXMLNode& AddObjectElement(TvelXMLNode& parent, const TKelObject& object) {
+  TvelXMLNode& element = parent.AddChild(kObjectElement);
+  element.AddAttribute("class", object.ClassName());
+  object.SaveToNode(element);
+  WalkPreOrder(element, [](TvelXMLNode& node) { EscapeAttributes(node, kFormulaAttribute); });
+  return element;
+}
+
+TvelXMLNode& AddSimulateElement(TvelXMLNode& parent, const TKelDesigner& document) {
+  TvelXMLNode& simulate = parent.AddChild("simulate");
+  for (const std::string& entry : document.GraphList()) AddGraphEntry(simulate, entry);
+  return simulate;
+}
+
+// The text pieces grow to about this size before the next one starts.
+constexpr std::size_t kTextPiece = std::size_t{1} << 18;
+
+// The file's text, in pieces. Each element is built in a scratch tree and
+// written at once, while it is still in the processor's cache: the tree of a
+// whole net is many times the cache's size, and writing it out after it was
+// built cost more than building it. The whole text is made before the file
+// is touched, so that an object that cannot be written (a formula that
+// cannot be evaluated) fails the save as early as it always did.
+std::vector<std::string> NetText(const TKelDesigner& document) {
+  std::vector<std::string> pieces(1);
+  TvelXMLTree scratch;
+  const auto write = [&pieces, &scratch](const TvelXMLNode& element) {
+    AppendElementText(element, pieces.back());
+    scratch.Clear();
+    if (pieces.back().size() >= kTextPiece) pieces.emplace_back();
+  };
+  for (int i = 0; i < document.ObjectCount(); ++i) write(AddObjectElement(scratch, document.Objects(i)));
+  write(AddSimulateElement(scratch, document));
+  return pieces;
+}
+
 }  // namespace
 
 void SaveNetToTree(const TKelDesigner& document, TvelXMLTree& tree) {
   tree.ClearChildren();
-  for (int i = 0; i < document.ObjectCount(); ++i) {
-    const TKelObject& object = document.Objects(i);
-    TvelXMLNode& element = tree.AddChild(std::string(kObjectElement));
-    element.AddAttribute("class", std::string(object.ClassName()));
-    object.SaveToNode(element);
-    WalkPreOrder(element, [](TvelXMLNode& node) { EscapeAttributes(node, kFormulaAttribute); });
-  }
-  TvelXMLNode& simulate = tree.AddChild("simulate");
-  for (const std::string& entry : document.GraphList()) AddGraphEntry(simulate, entry);
+  for (int i = 0; i < document.ObjectCount(); ++i) AddObjectElement(tree, document.Objects(i));
+  AddSimulateElement(tree, document);
 }
 
 std::string SaveNetToText(const TKelDesigner& document) {
-  TvelXMLTree tree;
-  SaveNetToTree(document, tree);
-  return tree.SaveToText();
+  std::string text;
+  for (const std::string& piece : NetText(document)) text += piece;
+  return text;
 }
 
 void SaveNet(const TKelDesigner& document, const std::filesystem::path& path) {
-  TvelXMLTree tree;
-  SaveNetToTree(document, tree);
-  tree.SaveToFile(path);
+  WriteTextFile(path, NetText(document));
 }
 
 // ---------------------------------------------------------------------------
@@ -93,22 +120,53 @@ namespace {
 
 // What the tree holds for the net: the "object" elements and the graph
 // entries, each anywhere in the tree, in pre-order.
-struct NetContent {
-  std::vector<TvelXMLNode*> objects;
-  std::vector<std::string> graphs;
-};
+//
+// They are gathered by the first build as it reads them, not by a walk of
+// their own ahead of it: the tree of a large net is many times the size of
+// the processor's caches, and a walk over every element just to list them
+// cost as much as fetching each element again when its object reads it.
+class NetContent {
+ public:
+  explicit NetContent(TvelXMLTree& tree) : tree_(tree) {}
 
-NetContent CollectContent(TvelXMLTree& tree) {
-  NetContent content;
-  WalkPreOrder(tree, [&content](TvelXMLNode& node) {
-    if (node.Name() == kObjectElement) content.objects.push_back(&node);
-    if (node.Name() == kGraphElement) {
-      UnescapeMarked(node);
-      content.graphs.emplace_back(node.Value());
+  // Calls visit(index, element) for every object element in pre-order. The
+  // first call walks the tree, gathering the elements and the graph entries
+  // on the way; the others go through what it gathered.
+  template <typename Visit>
+  void ForEachObject(Visit visit) {
+    if (gathered_) {
+      for (std::size_t i = 0; i < objects_.size(); ++i) visit(i, *objects_[i]);
+      return;
     }
-  });
-  return content;
-}
+    WalkPreOrder(tree_, [this, &visit](TvelXMLNode& node) {
+      if (node.Name() == kObjectElement) {
+        objects_.push_back(&node);
+        visit(objects_.size() - 1, node);
+      }
+      if (node.Name() == kGraphElement) {
+        UnescapeMarked(node);
+        graphs_.emplace_back(node.Value());
+      }
+    });
+    gathered_ = true;
+  }
+
+  // The rest only once the first ForEachObject has returned.
+  const TvelXMLNode& Object(std::size_t index) const { return *objects_[index]; }
+  const std::vector<std::string>& Graphs() const { return graphs_; }
+
+  // About as many objects as the file holds, before they are gathered: a
+  // net file has one top-level element per object.
+  std::size_t ExpectedObjectCount() const {
+    return gathered_ ? objects_.size() : tree_.GetChildren().size();
+  }
+
+ private:
+  TvelXMLTree& tree_;
+  bool gathered_ = false;
+  std::vector<TvelXMLNode*> objects_;
+  std::vector<std::string> graphs_;
+};
 
 // Turns back the escaped texts of an object's element and its descendants.
 // Done just before the element is read rather than in a pass of its own over
@@ -139,7 +197,7 @@ std::string SkippedMessage(const NetContent& content, std::vector<Skipped> skipp
           ? std::string("One object of the file could not be read and was left out:")
           : std::to_string(skipped.size()) + " objects of the file could not be read and were left out:";
   for (std::size_t i = 0; i < skipped.size() && i < kMaxListedSkips; ++i) {
-    message += "\n" + DescribeSkipped(*content.objects[skipped[i].index], skipped[i]);
+    message += "\n" + DescribeSkipped(content.Object(skipped[i].index), skipped[i]);
   }
   if (skipped.size() > kMaxListedSkips) {
     message += "\n... and " + std::to_string(skipped.size() - kMaxListedSkips) + " more";
@@ -154,8 +212,7 @@ std::string SkippedMessage(const NetContent& content, std::vector<Skipped> skipp
 // formula ever saw an object that is not in the final net.
 class NetBuilder {
  public:
-  explicit NetBuilder(const NetContent& content)
-      : content_(content), excluded_(content.objects.size(), false) {}
+  explicit NetBuilder(NetContent& content) : content_(content) {}
 
   // Clears the document and fills it, excluding more elements until a build
   // finds nothing new to exclude. Errors other than incompleteness propagate.
@@ -179,17 +236,16 @@ class NetBuilder {
   bool Attempt(TKelDesigner& document) {
     document.SetUpdateLock(true);
     std::vector<Created> created;
-    created.reserve(content_.objects.size());
-    document.Reserve(static_cast<std::size_t>(document.ObjectCount()) + content_.objects.size());
+    created.reserve(content_.ExpectedObjectCount());
+    document.Reserve(static_cast<std::size_t>(document.ObjectCount()) + content_.ExpectedObjectCount());
     bool complete = true;
-    for (std::size_t i = 0; i < content_.objects.size(); ++i) {
-      if (excluded_[i]) continue;
-      UnescapeElement(*content_.objects[i]);
-      const TvelXMLNode& element = *content_.objects[i];
+    content_.ForEachObject([&](std::size_t i, TvelXMLNode& element) {
+      if (IsExcluded(i)) return;
+      UnescapeElement(element);
       const model::ClassInfo* info = ClassOf(element);
       if (info == nullptr) {
         Exclude(i, ClassProblem(element));
-        continue;
+        return;
       }
       TKelObject& object = document.Insert(info->create(document));
       object.SetFlag(model::sfLoading);
@@ -203,12 +259,12 @@ class NetBuilder {
         // make a later object of that name a duplicate.
         object.SetName({});
       }
-    }
+    });
     if (!complete) return false;
     for (const Created& entry : created) {
       entry.object->SetFlag(model::sfLoading);
       try {
-        entry.object->LoadReferences(*content_.objects[entry.index]);
+        entry.object->LoadReferences(content_.Object(entry.index));
       } catch (const model::EIncompleteElement& error) {
         Exclude(entry.index, error.what());
         complete = false;
@@ -235,12 +291,15 @@ class NetBuilder {
     return "there is no class named \"" + std::string(cls->Value()) + "\"";
   }
 
+  bool IsExcluded(std::size_t index) const { return index < excluded_.size() && excluded_[index]; }
+
   void Exclude(std::size_t index, std::string reason) {
+    if (index >= excluded_.size()) excluded_.resize(index + 1, false);
     excluded_[index] = true;
     skipped_.push_back({index, std::move(reason)});
   }
 
-  const NetContent& content_;
+  NetContent& content_;
   std::vector<bool> excluded_;
   std::vector<Skipped> skipped_;
   // Views of the tree's texts, which outlive the builder.
@@ -297,7 +356,7 @@ void TrialRead(TKelDesigner& target, NetBuilder& builder, const NetContent& cont
   trial.SetScroll(target.ScrollX(), target.ScrollY());
   try {
     builder.Build(trial);
-    FinishLoading(trial, content.graphs);
+    FinishLoading(trial, content.Graphs());
   } catch (...) {
     host.Release();
     throw;
@@ -307,14 +366,14 @@ void TrialRead(TKelDesigner& target, NetBuilder& builder, const NetContent& cont
 }  // namespace
 
 void LoadNetFromTree(TKelDesigner& document, TvelXMLTree& tree) {
-  const NetContent content = CollectContent(tree);
+  NetContent content(tree);
   NetBuilder builder(content);
   // A document that holds nothing has nothing to lose: it is filled at once
   // and emptied again if the read fails.
   if (document.ObjectCount() > 0) TrialRead(document, builder, content);
   try {
     builder.Build(document);
-    FinishLoading(document, content.graphs);
+    FinishLoading(document, content.Graphs());
   } catch (...) {
     document.Clear();
     throw;

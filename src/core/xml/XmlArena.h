@@ -47,9 +47,19 @@ class XmlArena {
 
   // The text itself when it is a view of the adopted source (which lives as
   // long as the arena), otherwise a copy kept here.
-  std::string_view Keep(std::string_view text) {
+  std::string_view Keep(std::string_view text) { return Keep(text, InSource(text)); }
+  // The same for a text already known to be a view of the source or not: the
+  // names and values of one tag are all one or all the other, and a tag of a
+  // dozen attributes is then asked about once.
+  std::string_view Keep(std::string_view text, bool inSource) {
     if (text.empty()) return {};
-    return InSource(text) ? text : Copy(text);
+    return inSource ? text : Copy(text);
+  }
+  // Whether the text is a view of the adopted source. Compared as addresses
+  // with std::less, which orders any two pointers.
+  bool InSource(std::string_view text) const {
+    const std::less<const char*> before;
+    return !before(text.data(), source_.data()) && !before(source_.data() + source_.size(), text.data() + text.size());
   }
 
   // Takes over the text a tree is read from, so that names and values can be
@@ -59,6 +69,10 @@ class XmlArena {
 
   // Frees everything at once, the adopted source included.
   void Release();
+  // The same, but the first block is kept and carved anew: a tree emptied and
+  // filled again and again (a writer building one element at a time) then
+  // takes no memory from the system for each filling.
+  void Rewind();
 
  private:
   void* Allocate(std::size_t bytes, std::size_t alignment) {
@@ -70,17 +84,13 @@ class XmlArena {
     return result;
   }
   void* AllocateInNewBlock(std::size_t bytes, std::size_t alignment);
-  // Compared as addresses with std::less, which orders any two pointers.
-  bool InSource(std::string_view text) const {
-    const std::less<const char*> before;
-    return !before(text.data(), source_.data()) && !before(source_.data() + source_.size(), text.data() + text.size());
-  }
   std::string_view Copy(std::string_view text);
 
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::size_t nextBlockSize_ = kFirstBlockSize;
   char* next_ = nullptr;
   std::size_t left_ = 0;
+  std::size_t firstBlockSize_ = 0;
   std::string source_;
 
   static constexpr std::size_t kFirstBlockSize = 4096;

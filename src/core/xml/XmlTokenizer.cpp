@@ -10,8 +10,6 @@ constexpr std::string_view kCDataClose = "]]>";
 constexpr std::string_view kEncodedLineBreak = "\\n ";
 constexpr std::string_view kEncodedTab = "\\t ";
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Tokens are one line each, so line breaks and tabs inside text and tags
@@ -90,6 +88,17 @@ std::string_view TokenText(std::string_view piece, Scratch& scratch) {
   return text;
 }
 
+// Where the next `c` is from `from` on. Between two tags there is mostly a
+// line break and an indent: a few bytes looked at one by one before a search
+// over whole blocks, whose set-up costs more than such a gap.
+std::size_t FindNear(std::string_view text, char c, std::size_t from) {
+  const std::size_t near = std::min(text.size(), from + 16);
+  for (std::size_t i = from; i < near; ++i) {
+    if (text[i] == c) return i;
+  }
+  return text.find(c, near);
+}
+
 bool StartsCData(std::string_view text, std::size_t pos) {
   if (text.size() - pos < kCDataOpen.size()) {
     return false;
@@ -149,21 +158,11 @@ std::size_t AppendTag(std::string_view text, std::size_t start, const TokenSink&
 
 }  // namespace
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && IsBlank(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
 void TokenizeEach(std::string_view text, const TokenSink& sink) {
   Scratch scratch(text);
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const std::size_t open = text.find('<', pos);
+    const std::size_t open = FindNear(text, '<', pos);
     if (open == std::string_view::npos) {
       AppendText(text.substr(pos), sink, scratch);
       break;

@@ -29,8 +29,15 @@ using TokenSink = std::function<void(std::string_view kind, std::string_view tex
 void TokenizeEach(std::string_view text, const TokenSink& sink);
 
 // Removes leading and trailing characters up to and including the blank
-// (control characters count as white space, as they do everywhere in the dialect).
-std::string_view Trim(std::string_view text);
+// (control characters count as white space, as they do everywhere in the
+// dialect). Here, where it can be inlined: every token and every attribute
+// name of a file goes through it.
+inline std::string_view Trim(std::string_view text) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 // Within a CDATA token a CR LF pair is held as "\n " and a tab as "\t "
 // (backslash, letter, blank), so that the token stays on one line. These two

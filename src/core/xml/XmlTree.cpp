@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include "text/TextFile.h"
@@ -56,6 +59,39 @@ bool UpperCaseEquals(std::string_view text, std::string_view upper) {
   return true;
 }
 
+// The value of a plain decimal ("100", "-2", "129.5") of at most 15 digits,
+// worked out without the general parser; nullopt for anything else. Such a
+// number's digits make a whole number below 2^53 and its power of ten is
+// below 2^53 as well, so both are exact doubles and their quotient is rounded
+// once: the correctly rounded value, exactly what the general parser gives.
+// Nearly every number in a net file is of this form.
+std::optional<double> ReadPlainDecimal(std::string_view text) {
+  constexpr std::size_t kMaxDigits = 15;
+  static constexpr double kPowersOfTen[kMaxDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = !text.empty() && text.front() == '-';
+  std::size_t at = negative ? 1 : 0;
+  std::uint64_t digits = 0;
+  const auto readDigits = [&text, &at, &digits] {
+    const std::size_t start = at;
+    for (; at < text.size() && IsDigit(text[at]); ++at) digits = 10 * digits + static_cast<std::uint64_t>(text[at] - '0');
+    return at - start;
+  };
+  const std::size_t wholeDigits = readDigits();
+  std::size_t fractionDigits = 0;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    fractionDigits = readDigits();
+    if (fractionDigits == 0) return std::nullopt;
+  }
+  // Digits before any point, nothing after the number, and no more digits
+  // than a double holds exactly (past them `digits` may have overflowed; it
+  // is not used then).
+  if (wholeDigits == 0 || at != text.size() || wholeDigits + fractionDigits > kMaxDigits) return std::nullopt;
+  const double value = static_cast<double>(digits) / kPowersOfTen[fractionDigits];
+  return negative ? -value : value;
+}
+
 [[noreturn]] void ThrowNotA(std::string_view value, const char* what) {
   throw XmlConversionError("'" + std::string(value) + "' is not a valid " + what + " value");
 }
@@ -63,6 +99,7 @@ bool UpperCaseEquals(std::string_view text, std::string_view upper) {
 }  // namespace
 
 double TvelXMLAttribute::AsFloat() const {
+  if (const std::optional<double> plain = ReadPlainDecimal(value_)) return *plain;
   // Files written with a decimal comma are read as well. std::from_chars never
   // looks at the locale, so neither the C locale nor a listing that formats
   // with "," can change what a file means. Only a value with a comma is copied.
@@ -141,10 +178,22 @@ void FindAll(Node& start, std::string_view name, std::vector<Node*>& found) {
   });
 }
 
+// Whether an element's or attribute's name is the one asked for. Lookups
+// run through lists of a dozen short names, many of the same length ("name",
+// "left", "size"; "formula", "escaped"): a plain loop settles most of them at
+// the first letter, where a call to memcmp would cost more than the names.
+bool IsNamed(std::string_view candidate, std::string_view name) {
+  if (candidate.size() != name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (candidate[i] != name[i]) return false;
+  }
+  return true;
+}
+
 template <typename Node>
 Node* FirstChild(Node& parent, std::string_view name) {
   for (const auto& child : parent.GetChildren()) {
-    if (child->Name() == name) {
+    if (IsNamed(child->Name(), name)) {
       return child;
     }
   }
@@ -167,20 +216,32 @@ class TagAttributes {
  public:
   void Add(std::string_view name, std::string_view value) {
     if (count_ < kHeld) {
-      held_[count_] = {name, value};
+      held_[count_] = {name.data(), name.size(), value.data(), value.size()};
     } else {
       spilled_.emplace_back(name, value);
     }
     ++count_;
   }
   std::size_t Count() const { return count_; }
-  const std::pair<std::string_view, std::string_view>& operator[](std::size_t i) const {
-    return i < kHeld ? held_[i] : spilled_[i - kHeld];
+  std::string_view Name(std::size_t i) const {
+    return i < kHeld ? std::string_view(held_[i].name, held_[i].nameSize) : spilled_[i - kHeld].first;
+  }
+  std::string_view Value(std::size_t i) const {
+    return i < kHeld ? std::string_view(held_[i].value, held_[i].valueSize) : spilled_[i - kHeld].second;
   }
 
  private:
+  // Plain pointers and sizes, which nothing initialises: a tag is read every
+  // few dozen bytes of a file, and clearing a kilobyte of views for each
+  // cost more than reading its attributes.
+  struct Held {
+    const char* name;
+    std::size_t nameSize;
+    const char* value;
+    std::size_t valueSize;
+  };
   static constexpr std::size_t kHeld = 32;
-  std::array<std::pair<std::string_view, std::string_view>, kHeld> held_;
+  Held held_[kHeld];
   std::vector<std::pair<std::string_view, std::string_view>> spilled_;
   std::size_t count_ = 0;
 };
@@ -250,19 +311,23 @@ const TvelXMLNode* TvelXMLNode::NextInPreOrder(const TvelXMLNode& top) const {
 
 TvelXMLNode& TvelXMLNode::AddChildFromTag(std::string_view tag) {
   // Without a blank the whole text is the name (a final "/" included).
-  const std::size_t blank = tag.find(' ');
+  const std::size_t blank = FindInTag(tag, ' ', 0);
   if (blank == std::string_view::npos) return AddChild(tag);
   TvelXMLNode& child = AddChild(tag.substr(0, blank));
   TagAttributes attributes;
   ReadTagAttributes(tag, blank, attributes);
   child.attributes_.Reserve(*arena_, attributes.Count());
-  for (std::size_t i = 0; i < attributes.Count(); ++i) child.AddAttribute(attributes[i].first, attributes[i].second);
+  const bool inSource = arena_->InSource(tag);
+  for (std::size_t i = 0; i < attributes.Count(); ++i) {
+    child.attributes_.Append(*arena_, TvelXMLAttribute(arena_->Keep(attributes.Name(i), inSource),
+                                                       arena_->Keep(attributes.Value(i), inSource)));
+  }
   return child;
 }
 
 const TvelXMLAttribute* TvelXMLNode::GetAttribute(std::string_view name) const {
   for (const TvelXMLAttribute& attribute : attributes_.View()) {
-    if (attribute.Name() == name) return &attribute;
+    if (IsNamed(attribute.Name(), name)) return &attribute;
   }
   return nullptr;
 }
@@ -292,16 +357,49 @@ void TvelXMLNode::ClearChildren() { children_.Clear(); }
 
 namespace {
 
-bool AllLineBreaksAreCrLf(std::string_view text) {
-  // Two searches, each over whole blocks of bytes (a file has megabytes and a
-  // line break every few dozen): every LF follows a CR, every CR precedes an LF.
-  for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', lf + 1)) {
-    if (lf == 0 || text[lf - 1] != '\r') return false;
-  }
-  for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
-    if (cr + 1 == text.size() || text[cr + 1] != '\n') return false;
+// The bytes of `word` equal to `c`, each marked by its high bit and nothing
+// else: a byte that differs is never marked.
+std::uint64_t BytesEqual(std::uint64_t word, unsigned char c) {
+  constexpr std::uint64_t kLowBits = 0x7f7f7f7f7f7f7f7full;
+  const std::uint64_t differences = word ^ (0x0101010101010101ull * c);
+  return ~(((differences & kLowBits) + kLowBits) | differences | kLowBits);
+}
+
+// Whether every LF follows a CR and every CR precedes an LF, asked of the
+// bytes from `from` on (their neighbours may lie before it).
+bool LineBreaksFromAreCrLf(std::string_view text, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return false;
+    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) return false;
   }
   return true;
+}
+
+bool AllLineBreaksAreCrLf(std::string_view text) {
+  if constexpr (std::endian::native != std::endian::little) return LineBreaksFromAreCrLf(text, 0);
+  // Eight bytes at a time: a file has megabytes and a line break every few
+  // dozen, too many for a search per line break to be cheap. In a word read
+  // in little-endian order the next byte is eight bits up, so the LFs must be
+  // marked exactly where the CRs' marks land when moved up by a byte, the CR
+  // that ends one word marking the first byte of the next.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+  std::uint64_t carried = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    // Most words hold no byte below 14, so neither a CR nor an LF; then the
+    // previous word must not have ended with a CR.
+    if (((word - kOnes * 14) & ~word & kHighBits) == 0) {
+      if (carried != 0) return false;
+      continue;
+    }
+    const std::uint64_t crs = BytesEqual(word, '\r'), lfs = BytesEqual(word, '\n');
+    if (((crs << 8) | carried) != lfs) return false;
+    carried = crs >> 56;
+  }
+  if (carried != 0 && (i == text.size() || text[i] != '\n')) return false;
+  return LineBreaksFromAreCrLf(text, i);
 }
 
 // Files are read as lines and the lines joined with CR LF, so a lone CR or a
@@ -346,9 +444,15 @@ std::string ReadFileBytes(const fs::path& path) {
   const std::streamoff size = in.tellg();
   in.seekg(0, std::ios::beg);
   if (size > 0) {
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(bytes.data(), size);
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    // In blocks appended to the text rather than straight into a text of the
+    // file's size, which would first be filled with zeros only to have every
+    // one of them overwritten: a net file has megabytes.
+    bytes.reserve(static_cast<std::size_t>(size));
+    std::array<char, std::size_t{1} << 16> block;
+    for (std::streamoff left = size; left > 0 && in; left -= in.gcount()) {
+      in.read(block.data(), std::min<std::streamoff>(left, static_cast<std::streamoff>(block.size())));
+      bytes.append(block.data(), static_cast<std::size_t>(in.gcount()));
+    }
   } else {
     // Not a regular file (a pipe, a device): read what it gives.
     in.clear();
@@ -368,7 +472,7 @@ void TvelXMLTree::Clear() {
   // Every element and text of the previous content lives in the arena.
   ClearChildren();
   ClearAttributes();
-  Arena().Release();
+  Arena().Rewind();
   SetName("root");
   SetValue({});
   SetCDATA(false);
@@ -431,21 +535,45 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// Copies the text to `at`; returns the end of the copy. An empty text may
+// have no characters at all, not even a place in memory.
+char* Put(char* at, std::string_view text) {
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// The indent, "<", the name and the attributes, in one piece: the text grows
+// once per element instead of once for every blank, name, "=", quote and
+// value of every attribute, which cost more than copying them.
+void WriteOpening(const TvelXMLNode& node, std::size_t level, std::string& out) {
+  const std::size_t indent = 2 * level;
+  std::size_t size = indent + 1 + node.Name().size();
+  for (const auto& attribute : node.GetAttributes()) size += attribute.Name().size() + attribute.Value().size() + 4;
+  const std::size_t start = out.size();
+  out.resize(start + size, ' ');
+  char* at = out.data() + start + indent;
+  *at++ = '<';
+  at = Put(at, node.Name());
+  for (const auto& attribute : node.GetAttributes()) {
+    at = Put(at + 1, attribute.Name());  // after the blank
+    *at++ = '=';
+    *at++ = '"';
+    at = Put(at, attribute.Value());
+    *at++ = '"';
+  }
+}
+
 // Writes the start tag and the value; returns whether the element has
 // children and an end tag still to come.
 bool WriteStart(const TvelXMLNode& node, std::size_t level, std::string& out) {
-  const std::string indent(2 * level, ' ');
-  out.append(indent).append("<").append(node.Name());
-  for (const auto& attribute : node.GetAttributes()) {
-    out.append(" ").append(attribute.Name()).append("=\"").append(attribute.Value()).append("\"");
-  }
+  WriteOpening(node, level, out);
   if (node.GetChildren().empty() && node.Value().empty()) {
     out.append(" />").append(kLineEnd);
     return false;
   }
   out.append(">").append(kLineEnd);
   if (!node.Value().empty()) {
-    out.append(indent).append("  ");
+    out.append(2 * level + 2, ' ');
     if (node.IsCDATA()) {
       out.append("<![CDATA[").append(DecodeCDataLineBreaks(node.Value())).append("]]>");
     } else {
@@ -495,6 +623,8 @@ constexpr std::size_t kWritePiece = std::size_t{1} << 18;
 
 }  // namespace
 
+void AppendElementText(const TvelXMLNode& element, std::string& out) { WriteElement(element, out); }
+
 std::string TvelXMLTree::SaveToText() const {
   std::string out;
   for (const auto& child : GetChildren()) {
@@ -518,6 +648,16 @@ void TvelXMLTree::SaveToFile(const fs::path& path) const {
       }
     }
     out.Write(piece);
+    out.Commit();
+  } catch (const text::TextFileError& error) {
+    throw XmlFileError(error.what());
+  }
+}
+
+void WriteTextFile(const fs::path& path, const std::vector<std::string>& pieces) {
+  try {
+    text::AtomicFileWriter out(path);
+    for (const std::string& piece : pieces) out.Write(piece);
     out.Commit();
   } catch (const text::TextFileError& error) {
     throw XmlFileError(error.what());

@@ -171,8 +171,11 @@ class TvelXMLTree : public TvelXMLNode {
   // last read.
   std::size_t OpenedCount() const { return opened_count_; }
 
- private:
+  // Empties the tree, as if it were new. The first block of its memory is
+  // kept for what is added next.
   void Clear();
+
+ private:
   // Replaces the content by the document in `text`, whose line breaks are
   // all CR LF; the tree keeps the text.
   void Read(std::string text);
@@ -182,5 +185,14 @@ class TvelXMLTree : public TvelXMLNode {
 
   std::size_t opened_count_ = 0;
 };
+
+// Appends the element and its descendants as SaveToText writes a top-level
+// element, so that a writer can build and write a document one element at a
+// time.
+void AppendElementText(const TvelXMLNode& element, std::string& out);
+
+// Writes the pieces one after another to the file, replacing it only once
+// all of them are written, as SaveToFile does. Throws XmlFileError.
+void WriteTextFile(const std::filesystem::path& path, const std::vector<std::string>& pieces);
 
 }  // namespace tessaly::xml
