@@ -522,6 +522,24 @@ TEST_F(XmlTreeFile, LoadReadsFilesWithAnyLineBreaks) {
   EXPECT_EQ(tree.SaveToText(), "<a>\r\n  one two\r\n</a>\r\n<b />\r\n");
 }
 
+// A file is read, and its line breaks checked, a block at a time: a break
+// may be cut by the end of a block, and a lone CR may end one.
+TEST_F(XmlTreeFile, LineBreaksAcrossTheBlocksOfAReadComeBackAsWritten) {
+  const std::string open = "<a><![CDATA[";
+  for (const std::size_t block : {std::size_t{1} << 16, std::size_t{1} << 17}) {
+    for (const auto& [written, read] : {std::pair{"\r\n", "\\n "}, std::pair{"\r", "\\n "}, std::pair{"\n", "\\n "}}) {
+      // The break's first byte is the last of a block.
+      const std::string before(block - 1 - open.size(), 'x');
+      const fs::path file = dir_ / "long.pn2";
+      WriteBytes(file, open + before + written + "y]]></a>\r\n");
+      TvelXMLTree tree;
+      tree.LoadFromFile(file);
+      ASSERT_NE(tree.GetChild("a"), nullptr);
+      EXPECT_EQ(tree.GetChild("a")->Value(), before + read + "y") << block << " " << ::testing::PrintToString(written);
+    }
+  }
+}
+
 TEST_F(XmlTreeFile, LoadingAMissingFileNamesItAndClearsTheTree) {
   const fs::path file = dir_ / "missing.pn2";
   TvelXMLTree tree;

@@ -365,41 +365,59 @@ std::uint64_t BytesEqual(std::uint64_t word, unsigned char c) {
   return ~(((differences & kLowBits) + kLowBits) | differences | kLowBits);
 }
 
-// Whether every LF follows a CR and every CR precedes an LF, asked of the
-// bytes from `from` on (their neighbours may lie before it).
-bool LineBreaksFromAreCrLf(std::string_view text, std::size_t from) {
-  for (std::size_t i = from; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return false;
-    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) return false;
+// Tells whether every line break of a text, handed over piece by piece, is
+// a CR LF pair: every LF follows a CR and every CR precedes an LF. A file is
+// checked block by block as it is read, while each block is in the cache.
+class CrLfCheck {
+ public:
+  void Feed(std::string_view piece) {
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) i = FeedWords(piece);
+    for (; i < piece.size() && allCrLf_; ++i) FeedByte(piece[i]);
   }
-  return true;
-}
+  bool AllCrLf() const { return allCrLf_ && !afterCr_; }
+
+ private:
+  // After a CR only an LF may come, and an LF only after a CR.
+  void FeedByte(char c) {
+    if ((c == '\n') != afterCr_) allCrLf_ = false;
+    afterCr_ = c == '\r';
+  }
+
+  // Eight bytes at a time, as far as whole words go; returns where it
+  // stopped. A file has megabytes and a line break every few dozen, too many
+  // to look at byte by byte. In a word read in little-endian order the next
+  // byte is eight bits up, so the LFs must be marked exactly where the CRs'
+  // marks land when moved up by a byte, a CR that ends a word marking the
+  // first byte of the next.
+  std::size_t FeedWords(std::string_view piece) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+    std::uint64_t carried = afterCr_ ? 0x80 : 0;
+    std::size_t i = 0;
+    for (; i + 8 <= piece.size() && allCrLf_; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, piece.data() + i, sizeof word);
+      // Most words hold no byte below 14, so neither a CR nor an LF.
+      if (((word - kOnes * 14) & ~word & kHighBits) == 0) {
+        allCrLf_ = carried == 0;
+        continue;
+      }
+      const std::uint64_t crs = BytesEqual(word, '\r'), lfs = BytesEqual(word, '\n');
+      allCrLf_ = ((crs << 8) | carried) == lfs;
+      carried = crs >> 56;
+    }
+    afterCr_ = carried != 0;
+    return i;
+  }
+
+  bool allCrLf_ = true;
+  bool afterCr_ = false;  // the last byte fed was a CR
+};
 
 bool AllLineBreaksAreCrLf(std::string_view text) {
-  if constexpr (std::endian::native != std::endian::little) return LineBreaksFromAreCrLf(text, 0);
-  // Eight bytes at a time: a file has megabytes and a line break every few
-  // dozen, too many for a search per line break to be cheap. In a word read
-  // in little-endian order the next byte is eight bits up, so the LFs must be
-  // marked exactly where the CRs' marks land when moved up by a byte, the CR
-  // that ends one word marking the first byte of the next.
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
-  std::uint64_t carried = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    // Most words hold no byte below 14, so neither a CR nor an LF; then the
-    // previous word must not have ended with a CR.
-    if (((word - kOnes * 14) & ~word & kHighBits) == 0) {
-      if (carried != 0) return false;
-      continue;
-    }
-    const std::uint64_t crs = BytesEqual(word, '\r'), lfs = BytesEqual(word, '\n');
-    if (((crs << 8) | carried) != lfs) return false;
-    carried = crs >> 56;
-  }
-  if (carried != 0 && (i == text.size() || text[i] != '\n')) return false;
-  return LineBreaksFromAreCrLf(text, i);
+  CrLfCheck check;
+  check.Feed(text);
+  return check.AllCrLf();
 }
 
 // Files are read as lines and the lines joined with CR LF, so a lone CR or a
@@ -429,7 +447,8 @@ std::string NormalizeLineBreaks(std::string_view text) {
 // system set it.
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
-std::string ReadFileBytes(const fs::path& path) {
+// The file's bytes, each block of them handed to `lineBreaks` as it is read.
+std::string ReadFileBytes(const fs::path& path, CrLfCheck& lineBreaks) {
   std::error_code ignored;
   if (fs::is_directory(path, ignored)) {
     ThrowFileError("read", path, std::make_error_code(std::errc::is_a_directory));
@@ -451,12 +470,15 @@ std::string ReadFileBytes(const fs::path& path) {
     std::array<char, std::size_t{1} << 16> block;
     for (std::streamoff left = size; left > 0 && in; left -= in.gcount()) {
       in.read(block.data(), std::min<std::streamoff>(left, static_cast<std::streamoff>(block.size())));
-      bytes.append(block.data(), static_cast<std::size_t>(in.gcount()));
+      const std::string_view read(block.data(), static_cast<std::size_t>(in.gcount()));
+      lineBreaks.Feed(read);
+      bytes.append(read);
     }
   } else {
     // Not a regular file (a pipe, a device): read what it gives.
     in.clear();
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    lineBreaks.Feed(bytes);
   }
   if (in.bad()) {
     ThrowFileError("read", path, LastError());
@@ -503,8 +525,9 @@ void TvelXMLTree::LoadFromText(std::string_view text) {
 
 void TvelXMLTree::LoadFromFile(const fs::path& path) {
   Clear();
-  std::string bytes = ReadFileBytes(path);
-  Read(AllLineBreaksAreCrLf(bytes) ? std::move(bytes) : NormalizeLineBreaks(bytes));
+  CrLfCheck lineBreaks;
+  std::string bytes = ReadFileBytes(path, lineBreaks);
+  Read(lineBreaks.AllCrLf() ? std::move(bytes) : NormalizeLineBreaks(bytes));
 }
 
 TvelXMLNode* TvelXMLTree::AddToken(TvelXMLNode* current, std::string_view kind, std::string_view text) {
