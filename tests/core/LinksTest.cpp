@@ -444,6 +444,14 @@ TEST_F(LinksTest, RoutingClipsTheEndsAtTheObjectsAndMeasuresThePath) {
   document.SetScale(1);
   document.SetScroll(37, 21);
   EXPECT_NEAR(Distance(PixelOf(*diagonal.Points().front()), p1.PixelCentre()), 15, 1);
+
+  // Far from the origin neighbouring doubles lie further apart than the
+  // clipping precision: the clipping must still come to an end.
+  TclsNodeDiscrete& far = Add<TclsNodeDiscrete>("p8", 1e17, 1e17);
+  TclsTransInstant& farther = Add<TclsTransInstant>("t8", 1e17 + 65536, 1e17);
+  TclsLink& remote = Join<TclsLinkNormal>(far, farther, "L8");
+  document.Refresh();
+  EXPECT_EQ(remote.Points().size(), 3u);
 }
 
 TEST_F(LinksTest, HitRegionCoversTheRouteAndItsHandlesOnly) {

@@ -15,6 +15,8 @@ namespace {
 
 // The bisection stops when the boundary is known to this many pixels.
 constexpr double kClipPrecision = 0.05;
+// More halvings than any pair of doubles needs to meet.
+constexpr int kMostClipSteps = 2200;
 // Half the side of the square around an inner point, half the width of the
 // band along a segment, in pixels.
 constexpr double kHandleHalf = 5;
@@ -115,11 +117,16 @@ void ClipRouteEnd(const TKelDesigner& document, const Region* region, TPivotPoin
   if (region == nullptr) return;
   PointF inside = Pixel(document, end), outside = Pixel(document, corner);
   if (!Holds(*region, inside) || Holds(*region, outside)) return;
+  // Far from the origin two neighbouring doubles can lie further apart than
+  // the precision; the search then ends when the midpoint no longer moves.
   PointF middle;
-  do {
+  for (int step = 0; step < kMostClipSteps; ++step) {
     middle = Midpoint(inside, outside);
-    (Holds(*region, middle) ? inside : outside) = middle;
-  } while (FartherApartThan(inside, outside, kClipPrecision));
+    PointF& replaced = Holds(*region, middle) ? inside : outside;
+    const bool moved = middle.x != replaced.x || middle.y != replaced.y;
+    replaced = middle;
+    if (!moved || !FartherApartThan(inside, outside, kClipPrecision)) break;
+  }
   end.X = document.ToModelX(RoundPixel(middle.x));
   end.Y = document.ToModelY(RoundPixel(middle.y));
 }
