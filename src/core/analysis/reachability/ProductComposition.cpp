@@ -10,13 +10,6 @@
 namespace tessaly::reachability {
 namespace {
 
-int PositionIndex(const ReachabilityGraph& graph, const std::string& name) {
-  for (int i = 0; i < graph.PositionCount(); ++i) {
-    if (graph.Positions()[static_cast<std::size_t>(i)].name == name) return i;
-  }
-  return -1;
-}
-
 // Where marking m of `graph` goes through its first arc labelled `name`, or -1.
 int Successor(const ReachabilityGraph& graph, int m, const std::string& name) {
   for (const GraphArc& arc : graph.Arcs(m)) {
@@ -102,12 +95,12 @@ class Composition {
     graph_ = std::make_unique<ReachabilityGraph>(OrderPositions(names));
     graph_->SetTransitions(right_.Transitions());
     for (const Position& position : graph_->Positions()) {
-      if (const int r = PositionIndex(right_, position.name); r >= 0) {
+      if (const int r = right_.PositionIndex(position.name); r >= 0) {
         sources_.push_back({Side::Right, r});
-      } else if (const int l = PositionIndex(left_, position.name); l >= 0) {
+      } else if (const int l = left_.PositionIndex(position.name); l >= 0) {
         sources_.push_back({Side::Left, l});
       } else {
-        sources_.push_back({Side::Interface, PositionIndex(*interface_->graph, position.name)});
+        sources_.push_back({Side::Interface, interface_->graph->PositionIndex(position.name)});
       }
     }
   }
@@ -141,11 +134,11 @@ class Composition {
   // place and group k+1's incoming place of each eligible pair.
   void AppendInTransit() {
     const ReachabilityGraph& in = *interface_->graph;
-    const int temporary = PositionIndex(in, interface_->temporaryPlace);
-    const int outgoingL = PositionIndex(left_, interface_->outgoingPlace);
-    const int incomingR = PositionIndex(right_, interface_->incomingPlace);
-    const int outgoing = PositionIndex(*graph_, interface_->outgoingPlace);
-    const int incoming = PositionIndex(*graph_, interface_->incomingPlace);
+    const int temporary = in.PositionIndex(interface_->temporaryPlace);
+    const int outgoingL = left_.PositionIndex(interface_->outgoingPlace);
+    const int incomingR = right_.PositionIndex(interface_->incomingPlace);
+    const int outgoing = graph_->PositionIndex(interface_->outgoingPlace);
+    const int incoming = graph_->PositionIndex(interface_->incomingPlace);
     blockOf_.assign(static_cast<std::size_t>(in.Count()), -1);
     if (temporary < 0) return;
     for (int t = interface_->bound - 1; t >= 0; --t) {

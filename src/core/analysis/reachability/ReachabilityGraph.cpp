@@ -43,6 +43,13 @@ ReachabilityGraph::ReachabilityGraph(std::vector<Position> positions) : position
   }
 }
 
+int ReachabilityGraph::PositionIndex(const std::string& name) const {
+  for (std::size_t i = 0; i < positions_.size(); ++i) {
+    if (positions_[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 std::string ReachabilityGraph::PositionsText() const {
   std::string text = "[";
   for (std::size_t i = 0; i < positions_.size(); ++i) {

@@ -44,6 +44,8 @@ class ReachabilityGraph {
   // --- positions
   const std::vector<Position>& Positions() const { return positions_; }
   int PositionCount() const { return static_cast<int>(positions_.size()); }
+  // The index of the position of that place, or -1.
+  int PositionIndex(const std::string& name) const;
   // "[" + names joined by "," + "]".
   std::string PositionsText() const;
 

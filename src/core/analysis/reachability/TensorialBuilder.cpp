@@ -114,13 +114,7 @@ void TensorialBuilder::RecordReturnPlaces(GroupDescriptor& group, int nextGroup)
 
 int InterfaceBound(const ReachabilityGraph& left, const ReachabilityGraph& right, const std::string& outgoingPlace,
                    const std::string& incomingPlace) {
-  auto index = [](const ReachabilityGraph& graph, const std::string& name) {
-    for (int i = 0; i < graph.PositionCount(); ++i) {
-      if (graph.Positions()[static_cast<std::size_t>(i)].name == name) return i;
-    }
-    return -1;
-  };
-  const int outgoing = index(left, outgoingPlace), incoming = index(right, incomingPlace);
+  const int outgoing = left.PositionIndex(outgoingPlace), incoming = right.PositionIndex(incomingPlace);
   if (outgoing < 0 || incoming < 0) return 0;
   double bound = 0;
   for (int a = 0; a < right.Count(); ++a) {
