@@ -13,7 +13,7 @@
 #include "host/Host.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
-#include "xml/NetFile.h"
+#include "model/NetFile.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ std::string RingText(int cells) {
 struct OpenNet {
   explicit OpenNet(const std::string& text) {
     tessaly::model::RegisterStandardClasses();
-    tessaly::xml::LoadNetFromText(document, text);
+    tessaly::model::LoadNetFromText(document, text);
   }
   RecordingHost host;
   TKelDesigner document{host};

@@ -19,7 +19,7 @@
 #include "host/Host.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
-#include "xml/NetFile.h"
+#include "model/NetFile.h"
 #include "xml/XmlTree.h"
 
 namespace {
@@ -85,8 +85,8 @@ struct NetFixture {
     savePath = fs::temp_directory_path() / (stem + "_saved.pn2");
     RecordingHost host;
     TKelDesigner document(host);
-    tessaly::xml::LoadNetFromText(document, GeneratedNet());
-    tessaly::xml::SaveNet(document, path);
+    tessaly::model::LoadNetFromText(document, GeneratedNet());
+    tessaly::model::SaveNet(document, path);
     bytes = fs::file_size(path);
   }
   ~NetFixture() {
@@ -113,7 +113,7 @@ void BM_LoadNet(benchmark::State& state) {
   RecordingHost host;
   for (auto _ : state) {
     auto document = std::make_unique<TKelDesigner>(host);
-    tessaly::xml::LoadNet(*document, fixture.path);
+    tessaly::model::LoadNet(*document, fixture.path);
     benchmark::DoNotOptimize(document->ObjectCount());
     // Freeing the net afterwards is not part of reading it.
     state.PauseTiming();
@@ -130,9 +130,9 @@ void BM_LoadNetOverAnOpenNet(benchmark::State& state) {
   const NetFixture& fixture = Fixture();
   RecordingHost host;
   TKelDesigner document(host);
-  tessaly::xml::LoadNet(document, fixture.path);
+  tessaly::model::LoadNet(document, fixture.path);
   for (auto _ : state) {
-    tessaly::xml::LoadNet(document, fixture.path);
+    tessaly::model::LoadNet(document, fixture.path);
     benchmark::DoNotOptimize(document.ObjectCount());
   }
   SetBytes(state);
@@ -155,8 +155,8 @@ void BM_SaveNet(benchmark::State& state) {
   const NetFixture& fixture = Fixture();
   RecordingHost host;
   TKelDesigner document(host);
-  tessaly::xml::LoadNet(document, fixture.path);
-  for (auto _ : state) tessaly::xml::SaveNet(document, fixture.savePath);
+  tessaly::model::LoadNet(document, fixture.path);
+  for (auto _ : state) tessaly::model::SaveNet(document, fixture.savePath);
   SetBytes(state);
 }
 BENCHMARK(BM_SaveNet)->Unit(benchmark::kMillisecond);

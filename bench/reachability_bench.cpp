@@ -22,7 +22,7 @@
 #include "host/Progress.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
-#include "xml/NetFile.h"
+#include "model/NetFile.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ fs::path GraphPath() { return fs::temp_directory_path() / ("tessaly_kanban_" + s
 struct OpenNet {
   explicit OpenNet(int n) {
     tessaly::model::RegisterStandardClasses();
-    tessaly::xml::LoadNetFromText(document, kanban::NetText(n));
+    tessaly::model::LoadNetFromText(document, kanban::NetText(n));
   }
   RecordingHost host;
   TKelDesigner document{host};

@@ -11,7 +11,7 @@
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
 #include "simulation/SimulationSession.h"
-#include "xml/NetFile.h"
+#include "model/NetFile.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ void RunSteps(benchmark::State& state, bool history) {
   tessaly::model::RegisterStandardClasses();
   RecordingHost host;
   TKelDesigner document(host);
-  tessaly::xml::LoadNetFromText(document, KanbanNet());
+  tessaly::model::LoadNetFromText(document, KanbanNet());
   tessaly::simulation::SimulationSession session(document);
   session.Engine().SetFixedSeed(1);
   session.Open();

@@ -17,7 +17,7 @@
 #include "host/Progress.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
-#include "xml/NetFile.h"
+#include "model/NetFile.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)registered;
   RecordingHost host;
   TKelDesigner document(host);
-  tessaly::xml::LoadNetFromText(document, kNet);
+  tessaly::model::LoadNetFromText(document, kNet);
   const bool absorbing = (data[0] & 1) != 0;
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   tessaly::performance::CalcEngine engine(document);

@@ -22,7 +22,7 @@
 #include "host/Host.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
-#include "xml/NetFile.h"
+#include "model/NetFile.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void Check(bool condition) {
 // cannot be evaluated.
 std::string SaveIfEvaluable(const TKelDesigner& document) {
   try {
-    return tessaly::xml::SaveNetToText(document);
+    return tessaly::model::SaveNetToText(document);
   } catch (const tessaly::formula::ERxParserError&) {
   } catch (const tessaly::formula::EArithmeticError&) {
   }
@@ -86,8 +86,8 @@ std::string WithoutRoutes(const std::string& text) {
 std::string ReadAndSave(const std::string& text) {
   RecordingHost host;
   TKelDesigner document(host);
-  tessaly::xml::LoadNetFromText(document, text);  // an exception here ends the run as a crash
-  return tessaly::xml::SaveNetToText(document);
+  tessaly::model::LoadNetFromText(document, text);  // an exception here ends the run as a crash
+  return tessaly::model::SaveNetToText(document);
 }
 
 }  // namespace
@@ -103,14 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TKelDesigner document(host);
   std::string before;
   if (startWithANet) {
-    tessaly::xml::LoadNetFromText(document, kSmallNet);
-    before = tessaly::xml::SaveNetToText(document);
+    tessaly::model::LoadNetFromText(document, kSmallNet);
+    before = tessaly::model::SaveNetToText(document);
   }
   try {
-    tessaly::xml::LoadNetFromText(document, text);
+    tessaly::model::LoadNetFromText(document, text);
   } catch (const std::exception&) {
     Check(!document.UpdateLock());
-    Check(startWithANet ? tessaly::xml::SaveNetToText(document) == before : document.ObjectCount() == 0);
+    Check(startWithANet ? tessaly::model::SaveNetToText(document) == before : document.ObjectCount() == 0);
     return 0;
   }
   Check(!document.UpdateLock());

@@ -14,7 +14,7 @@
 #include "StreamHost.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
-#include "xml/NetFile.h"
+#include "model/NetFile.h"
 
 namespace tessaly::cli {
 
@@ -39,7 +39,7 @@ int WithLoadedNet(const std::string& path, std::ostream& err, Job&& job) {
   StreamHost host(err);
   model::TKelDesigner document(host);
   try {
-    xml::LoadNet(document, path);
+    model::LoadNet(document, path);
   } catch (const std::exception& error) {
     err << error.what() << "\n";
     return kExitNetFailed;

@@ -13,7 +13,7 @@
 #include "analysis/invariants/InvariantsSession.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
-#include "xml/NetFile.h"
+#include "model/NetFile.h"
 
 namespace tessaly::cli {
 

@@ -9,7 +9,7 @@
 #include "StreamHost.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
-#include "xml/NetFile.h"
+#include "model/NetFile.h"
 
 namespace tessaly::cli {
 
@@ -52,7 +52,7 @@ int WithNet(std::ostream& err, Job job) {
 int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   if (!ExpectArguments(arguments, 1, kCheckUsage, err)) return kExitUsage;
   return WithNet(err, [&](model::TKelDesigner& document) {
-    xml::LoadNet(document, arguments[0]);
+    model::LoadNet(document, arguments[0]);
     std::map<std::string_view, int> counts;
     for (int i = 0; i < document.ObjectCount(); ++i) ++counts[document.Objects(i).ClassName()];
     for (const model::ClassInfo& info : model::ClassRegistry::Instance().Entries()) {
@@ -65,8 +65,8 @@ int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::
 int RunResave(const std::vector<std::string>& arguments, std::ostream&, std::ostream& err) {
   if (!ExpectArguments(arguments, 2, kResaveUsage, err)) return kExitUsage;
   return WithNet(err, [&](model::TKelDesigner& document) {
-    xml::LoadNet(document, arguments[0]);
-    xml::SaveNet(document, arguments[1]);
+    model::LoadNet(document, arguments[0]);
+    model::SaveNet(document, arguments[1]);
   });
 }
 

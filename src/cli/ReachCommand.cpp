@@ -16,7 +16,7 @@
 #include "model/ClassRegistry.h"
 #include "model/DesignerCaption.h"
 #include "model/KelDesigner.h"
-#include "xml/NetFile.h"
+#include "model/NetFile.h"
 
 namespace tessaly::cli {
 

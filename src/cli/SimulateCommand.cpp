@@ -18,7 +18,7 @@
 #include "simulation/SimulationSession.h"
 #include "text/NumberFormat.h"
 #include "text/TextFile.h"
-#include "xml/NetFile.h"
+#include "model/NetFile.h"
 
 namespace tessaly::cli {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "formula/KelFormula.h"
+#include "model/KelFormula.h"
 #include "formula/ParserError.h"
 #include "model/KelDesigner.h"
 #include "xml/XmlTree.h"

@@ -19,7 +19,7 @@
 #include "model/Places.h"
 #include "model/Transitions.h"
 #include "xml/NetEscape.h"
-#include "xml/NetFile.h"
+#include "model/NetFile.h"
 #include "xml/XmlTree.h"
 
 namespace tessaly::xml {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formula/KelFormula.h"
+#include "model/KelFormula.h"
 #include "graphics/Region.h"
 #include "graphics/Style.h"
 #include "model/KelObject.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formula/KelFormula.h"
+#include "model/KelFormula.h"
 #include "graphics/Region.h"
 #include "model/KelObject.h"
 #include "model/PivotPoint.h"

@@ -6,7 +6,7 @@
 #include "model/KelDesigner.h"
 #include "model/NetPicture.h"
 #include "text/TextFile.h"
-#include "xml/NetFile.h"
+#include "model/NetFile.h"
 
 namespace tessaly::model {
 
@@ -33,7 +33,7 @@ bool NetFileSession::Open() {
 // reason goes to the user through the document.
 bool NetFileSession::OpenPath(const std::string& path) {
   try {
-    xml::LoadNet(document_, path);
+    model::LoadNet(document_, path);
   } catch (const std::exception& error) {
     document_.ShowError(error.what());
     return false;
@@ -51,7 +51,7 @@ bool NetFileSession::Save() {
     fileName_ = answer.path;
   }
   try {
-    xml::SaveNet(document_, fileName_);
+    model::SaveNet(document_, fileName_);
   } catch (const std::exception& error) {
     document_.ShowError(error.what());
     return false;
@@ -72,7 +72,7 @@ bool NetFileSession::SaveAs() {
       if (onMetafileWritten) onMetafileWritten();
       return true;
     }
-    xml::SaveNet(document_, answer.path);
+    model::SaveNet(document_, answer.path);
   } catch (const std::exception& error) {
     document_.ShowError(error.what());
     return false;

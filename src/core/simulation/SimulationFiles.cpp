@@ -3,7 +3,7 @@
 #include <cmath>
 #include <typeinfo>
 
-#include "formula/KelFormula.h"
+#include "model/KelFormula.h"
 #include "model/KelDesigner.h"
 #include "model/Links.h"
 #include "model/Places.h"

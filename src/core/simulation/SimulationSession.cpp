@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "formula/KelFormula.h"
+#include "model/KelFormula.h"
 #include "model/KelDesigner.h"
 #include "model/Places.h"
 #include "text/NumberFormat.h"

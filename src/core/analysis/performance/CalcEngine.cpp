@@ -6,7 +6,7 @@
 #include <map>
 
 #include "formula/ExtendedArithmetic.h"
-#include "formula/KelFormula.h"
+#include "model/KelFormula.h"
 #include "host/Progress.h"
 #include "model/KelDesigner.h"
 #include "model/Links.h"

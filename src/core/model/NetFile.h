@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-namespace tessaly::model {
-class TKelDesigner;
+namespace tessaly::xml {
+class TvelXMLTree;
 }
 
-namespace tessaly::xml {
+namespace tessaly::model {
 
-class TvelXMLTree;
+class TKelDesigner;
 
 // Builds the file's tree: each object's element begins with its "class"
 // attribute followed by what the object writes itself; then "simulate" with
@@ -21,11 +21,11 @@ class TvelXMLTree;
 // escaped (xml/NetEscape.h); everything else is in the documented form.
 // Throws what an object throws while writing itself (a formula that cannot
 // be evaluated raises its evaluation error).
-void SaveNetToTree(const model::TKelDesigner& document, TvelXMLTree& tree);
-std::string SaveNetToText(const model::TKelDesigner& document);
+void SaveNetToTree(const TKelDesigner& document, xml::TvelXMLTree& tree);
+std::string SaveNetToText(const TKelDesigner& document);
 // Replaces the file only once the new content is completely written, so a
 // failed save leaves the previous file as it was. Throws XmlFileError.
-void SaveNet(const model::TKelDesigner& document, const std::filesystem::path& path);
+void SaveNet(const TKelDesigner& document, const std::filesystem::path& path);
 
 // Replaces the document's objects and graph list by the file's.
 //
@@ -41,10 +41,10 @@ void SaveNet(const model::TKelDesigner& document, const std::filesystem::path& p
 // something its class requires, is skipped: the net reads as if the element
 // were not in the file, and one error message through the document's host
 // lists every skipped element once the read is complete.
-void LoadNet(model::TKelDesigner& document, const std::filesystem::path& path);
-void LoadNetFromText(model::TKelDesigner& document, std::string_view text);
+void LoadNet(TKelDesigner& document, const std::filesystem::path& path);
+void LoadNetFromText(TKelDesigner& document, std::string_view text);
 // The same from a tree already read; the escaped texts of the elements read
 // (objects and graph entries) are turned back in place.
-void LoadNetFromTree(model::TKelDesigner& document, TvelXMLTree& tree);
+void LoadNetFromTree(TKelDesigner& document, xml::TvelXMLTree& tree);
 
-}  // namespace tessaly::xml
+}  // namespace tessaly::model

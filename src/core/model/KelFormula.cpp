@@ -1,4 +1,4 @@
-#include "formula/KelFormula.h"
+#include "model/KelFormula.h"
 
 #include <exception>
 

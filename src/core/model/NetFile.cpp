@@ -1,4 +1,4 @@
-#include "xml/NetFile.h"
+#include "model/NetFile.h"
 
 #include <algorithm>
 #include <exception>
@@ -15,10 +15,10 @@
 #include "xml/NetEscape.h"
 #include "xml/XmlTree.h"
 
-namespace tessaly::xml {
+namespace tessaly::model {
 
-using model::TKelDesigner;
-using model::TKelObject;
+// The file is XML written in the net file's own escaping.
+using namespace xml;
 
 // ---------------------------------------------------------------------------
 // Saving
@@ -242,17 +242,17 @@ class NetBuilder {
     content_.ForEachObject([&](std::size_t i, TvelXMLNode& element) {
       if (IsExcluded(i)) return;
       UnescapeElement(element);
-      const model::ClassInfo* info = ClassOf(element);
+      const ClassInfo* info = ClassOf(element);
       if (info == nullptr) {
         Exclude(i, ClassProblem(element));
         return;
       }
       TKelObject& object = document.Insert(info->create(document));
-      object.SetFlag(model::sfLoading);
+      object.SetFlag(sfLoading);
       try {
         object.LoadFromNode(element);
         created.push_back({i, &object});
-      } catch (const model::EIncompleteElement& error) {
+      } catch (const EIncompleteElement& error) {
         Exclude(i, error.what());
         complete = false;
         // The build starts over without it; until then its name must not
@@ -262,10 +262,10 @@ class NetBuilder {
     });
     if (!complete) return false;
     for (const Created& entry : created) {
-      entry.object->SetFlag(model::sfLoading);
+      entry.object->SetFlag(sfLoading);
       try {
         entry.object->LoadReferences(content_.Object(entry.index));
-      } catch (const model::EIncompleteElement& error) {
+      } catch (const EIncompleteElement& error) {
         Exclude(entry.index, error.what());
         complete = false;
       }
@@ -276,13 +276,13 @@ class NetBuilder {
   // Lookups by the file's spelling, so a net of thousands of objects asks the
   // registry once per class. A file uses a handful of classes: a short list
   // searched in order beats hashing each spelling.
-  const model::ClassInfo* ClassOf(const TvelXMLNode& element) {
+  const ClassInfo* ClassOf(const TvelXMLNode& element) {
     const TvelXMLAttribute* cls = element.GetAttribute("class");
     if (cls == nullptr) return nullptr;
     for (const auto& [spelling, info] : classes_) {
       if (spelling == cls->Value()) return info;
     }
-    return classes_.emplace_back(cls->Value(), model::ClassRegistry::Instance().Find(cls->Value())).second;
+    return classes_.emplace_back(cls->Value(), ClassRegistry::Instance().Find(cls->Value())).second;
   }
 
   static std::string ClassProblem(const TvelXMLNode& element) {
@@ -303,7 +303,7 @@ class NetBuilder {
   std::vector<bool> excluded_;
   std::vector<Skipped> skipped_;
   // Views of the tree's texts, which outlive the builder.
-  std::vector<std::pair<std::string_view, const model::ClassInfo*>> classes_;
+  std::vector<std::pair<std::string_view, const ClassInfo*>> classes_;
 };
 
 // The end of a read once every object has its references: the objects are
@@ -312,7 +312,7 @@ void FinishLoading(TKelDesigner& document, std::vector<std::string> graphs) {
   document.SetUpdateLock(false);
   for (int i = 0; i < document.ObjectCount(); ++i) {
     TKelObject& object = document.Objects(i);
-    object.ClearFlag(model::sfLoading);
+    object.ClearFlag(sfLoading);
     object.Loaded();
   }
   document.GraphList() = std::move(graphs);
@@ -394,4 +394,4 @@ void LoadNet(TKelDesigner& document, const std::filesystem::path& path) {
   LoadNetFromTree(document, tree);
 }
 
-}  // namespace tessaly::xml
+}  // namespace tessaly::model
