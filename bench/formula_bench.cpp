@@ -49,7 +49,7 @@ struct Store {
 class LookupResolver : public VariableResolver {
  public:
   explicit LookupResolver(const Store& store) : store_(store) {}
-  bool Resolve(std::string_view name, int, double& value) override {
+  bool Resolve(std::string_view name, int, double& value) const override {
     const double* found = store_.Find(name);
     if (found == nullptr) return false;
     value = *found;
@@ -65,7 +65,7 @@ class LookupResolver : public VariableResolver {
 class SlotResolver : public VariableResolver {
  public:
   explicit SlotResolver(const Store& store) : store_(store) {}
-  bool Resolve(std::string_view name, int slot, double& value) override {
+  bool Resolve(std::string_view name, int slot, double& value) const override {
     if (slot >= 0 && static_cast<std::size_t>(slot) < slots_.size() && slots_[slot] != nullptr) {
       value = *slots_[slot];
       return true;
@@ -82,7 +82,7 @@ class SlotResolver : public VariableResolver {
 
  private:
   const Store& store_;
-  std::vector<const double*> slots_;
+  mutable std::vector<const double*> slots_;  // a cache: filled by reading
 };
 
 void Direct(benchmark::State& state) {

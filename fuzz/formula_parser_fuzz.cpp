@@ -19,7 +19,7 @@ using namespace tessaly::formula;
 // everything else is unknown.
 class FuzzResolver : public VariableResolver {
  public:
-  bool Resolve(std::string_view name, int, double& value) override {
+  bool Resolve(std::string_view name, int, double& value) const override {
     if (name.empty() || name[0] != 'P') return false;
     value = static_cast<double>(name.size()) - 2.5;
     return true;

@@ -35,7 +35,7 @@ struct EvalOptions {
 class CommandLineVariables : public formula::VariableResolver {
  public:
   explicit CommandLineVariables(const EvalOptions& options) : options_(options) {}
-  bool Resolve(std::string_view name, int, double& value) override {
+  bool Resolve(std::string_view name, int, double& value) const override {
     if (name == "REFV") {
       value = options_.reference;
       return true;

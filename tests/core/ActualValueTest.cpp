@@ -35,7 +35,7 @@ TEST(ActualValue, DefaultTextGivesTheReferenceValueAfterKind) {
   struct Reference : VariableResolver {
     double value;
     explicit Reference(double v) : value(v) {}
-    bool Resolve(std::string_view name, int, double& out) override {
+    bool Resolve(std::string_view name, int, double& out) const override {
       out = value;
       return name == "REFV";
     }

@@ -134,8 +134,8 @@ TEST(CompiledFormula, ReadsTheCurrentValuesAtEveryEvaluation) {
 
 TEST(CompiledFormula, NumbersEachDistinctNameOnce) {
   struct SlotRecorder : VariableResolver {
-    std::vector<std::pair<std::string, int>> calls;
-    bool Resolve(std::string_view name, int slot, double& value) override {
+    mutable std::vector<std::pair<std::string, int>> calls;
+    bool Resolve(std::string_view name, int slot, double& value) const override {
       calls.emplace_back(std::string(name), slot);
       value = 1;
       return true;

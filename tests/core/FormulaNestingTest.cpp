@@ -52,7 +52,7 @@ class FormulaNetwork : public VariableResolver {
   bool compiled = false;
   std::map<std::string, std::string, std::less<>> texts;
 
-  bool Resolve(std::string_view name, int, double& value) override {
+  bool Resolve(std::string_view name, int, double& value) const override {
     const auto found = texts.find(name);
     if (found == texts.end()) return false;
     if (compiled) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "analysis/performance/MarkovChain.h"
-#include "host/Progress.h"
+#include "support/RecordingProgress.h"
 
 namespace tessaly::performance {
 namespace {

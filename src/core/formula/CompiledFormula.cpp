@@ -162,7 +162,7 @@ inline double CompiledFormula::Load(const Inputs& inputs, const Instruction& ins
   return Ask(inputs.resolver, instruction);
 }
 
-double CompiledFormula::Ask(VariableResolver* resolver, const Instruction& instruction) const {
+double CompiledFormula::Ask(const VariableResolver* resolver, const Instruction& instruction) const {
   if (resolver == nullptr) throw ERxParserError(messages::kUnknownVariable, instruction.position);
   double value = 0;
   bool found;

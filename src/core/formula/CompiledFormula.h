@@ -29,7 +29,7 @@ class CompiledFormula {
 
   // Where a program's names get their values.
   struct Inputs {
-    VariableResolver* resolver = nullptr;
+    const VariableResolver* resolver = nullptr;
     // The owner's reference value. When given, "RefV" reads it directly; the
     // owner's resolver would answer the same, so only the cost differs.
     std::optional<double> reference;
@@ -38,12 +38,12 @@ class CompiledFormula {
   // Runs the program. Throws ERxParserError or EArithmeticError. The resolver
   // is asked for each name in reading order, with the name's slot.
   long double Evaluate(const Inputs& inputs) const;
-  long double Evaluate(VariableResolver* resolver) const { return Evaluate(Inputs{resolver, std::nullopt}); }
+  long double Evaluate(const VariableResolver* resolver) const { return Evaluate(Inputs{resolver, std::nullopt}); }
 
   // The value a parameter of the given kind reads: ActualValue of Evaluate.
   // This is what every read of a net object's parameter costs.
   double EvaluateActual(const Inputs& inputs, TFormulaKind kind) const;
-  double EvaluateActual(VariableResolver* resolver, TFormulaKind kind) const {
+  double EvaluateActual(const VariableResolver* resolver, TFormulaKind kind) const {
     return EvaluateActual(Inputs{resolver, std::nullopt}, kind);
   }
 
@@ -74,7 +74,7 @@ class CompiledFormula {
 
   long double Run(const Inputs& inputs, long double* stack) const;
   double Load(const Inputs& inputs, const Instruction& instruction) const;
-  double Ask(VariableResolver* resolver, const Instruction& instruction) const;
+  double Ask(const VariableResolver* resolver, const Instruction& instruction) const;
   // The program is a lone name (the commonest text of all, "RefV").
   bool IsLoneVariable() const {
     return code_.size() == 1 && code_.front().kind == Instruction::Kind::Variable && faultMessage_.empty();

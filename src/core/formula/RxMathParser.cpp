@@ -11,7 +11,7 @@ namespace {
 // Computes each operation the moment the grammar reports it.
 class EvaluatingSink {
  public:
-  explicit EvaluatingSink(VariableResolver* resolver) : resolver_(resolver) {}
+  explicit EvaluatingSink(const VariableResolver* resolver) : resolver_(resolver) {}
 
   void Constant(long double value) { values_.push_back(value); }
 
@@ -49,7 +49,7 @@ class EvaluatingSink {
     return value;
   }
 
-  VariableResolver* resolver_;
+  const VariableResolver* resolver_;
   std::vector<long double> values_;
 };
 

@@ -16,10 +16,10 @@ namespace tessaly::formula {
 class TRxMathParser {
  public:
   TRxMathParser() = default;
-  explicit TRxMathParser(VariableResolver* resolver) : resolver_(resolver) {}
+  explicit TRxMathParser(const VariableResolver* resolver) : resolver_(resolver) {}
 
-  void SetResolver(VariableResolver* resolver) { resolver_ = resolver; }
-  VariableResolver* Resolver() const { return resolver_; }
+  void SetResolver(const VariableResolver* resolver) { resolver_ = resolver; }
+  const VariableResolver* Resolver() const { return resolver_; }
 
   // Stores the text as the source text, then parses and evaluates it. Throws
   // ERxParserError or EArithmeticError.
@@ -29,7 +29,7 @@ class TRxMathParser {
 
  private:
   std::string source_;
-  VariableResolver* resolver_ = nullptr;
+  const VariableResolver* resolver_ = nullptr;
 };
 
 }  // namespace tessaly::formula

@@ -15,8 +15,9 @@ class VariableResolver {
   // formula (0, 1, ...) so that a resolver may remember what it found for each
   // of them; the direct evaluator passes kNoSlot. A resolver that remembers
   // must still answer false once the name no longer resolves (the object was
-  // renamed or deleted).
-  virtual bool Resolve(std::string_view name, int slot, double& value) = 0;
+  // renamed or deleted). Resolving reads; a resolver that remembers keeps
+  // what it found in a cache that reading may fill.
+  virtual bool Resolve(std::string_view name, int slot, double& value) const = 0;
 
   static constexpr int kNoSlot = -1;
 };

@@ -55,18 +55,17 @@ void TKelFormula::SetFormula(const std::string& text) {
 }
 
 double TKelFormula::Value_Actual() const {
-  return program_->EvaluateActual({const_cast<TKelFormula*>(this), reference_}, kind_);
+  return program_->EvaluateActual({this, reference_}, kind_);
 }
 
-void TKelFormula::SetValue_Actual(double) const { (void)Value_Actual(); }
-
-long double TKelFormula::RawValue() const { return program_->Evaluate({const_cast<TKelFormula*>(this), reference_}); }
+long double TKelFormula::RawValue() const { return program_->Evaluate({this, reference_}); }
 
 void TKelFormula::Assign(const TKelFormula& source) {
   if (!source.Formula().empty()) {
     SetFormula(source.Formula());
   } else {
-    source.SetValue_Actual(0);
+    // An empty text cannot be taken; reading it raises its error instead.
+    (void)source.Value_Actual();
   }
   if (owner_ != nullptr) owner_->PropertiesChanged();
 }
@@ -91,7 +90,7 @@ TKelFormula::Binding TKelFormula::Bind(std::string_view name) const {
   return binding;
 }
 
-bool TKelFormula::Resolve(std::string_view name, int slot, double& value) {
+bool TKelFormula::Resolve(std::string_view name, int slot, double& value) const {
   if (name == "REFV") {
     value = reference_;
     return true;
@@ -140,7 +139,9 @@ void TKelFormula::LoadReferences(const xml::TvelXMLNode& node) {
   RequiredFloat(node, "Value_Actual");
   SetFormulaUnchecked(xml::IsMarkedEscaped(node, "formula") ? xml::UnescapeText(stored) : stored);
   reference_ = reference;
-  SetValue_Actual(0);
+  // A text that cannot be evaluated ends the read with its error now, not
+  // at the first analysis that reads it.
+  (void)Value_Actual();
 }
 
 }  // namespace tessaly::model

@@ -51,8 +51,6 @@ class TKelFormula : public formula::VariableResolver {
   // Evaluates the text: clamped at 0, NaN read as 0, then by kind. Throws the
   // evaluation's error (ERxParserError, EArithmeticError).
   double Value_Actual() const;
-  // Evaluates the text and keeps nothing (what the file reader hands back).
-  void SetValue_Actual(double) const;
   // The evaluator's own result, before the actual-value rules.
   long double RawValue() const;
 
@@ -70,7 +68,7 @@ class TKelFormula : public formula::VariableResolver {
   void SaveToNode(xml::TvelXMLNode& node) const;
   void LoadReferences(const xml::TvelXMLNode& node);
 
-  bool Resolve(std::string_view name, int slot, double& value) override;
+  bool Resolve(std::string_view name, int slot, double& value) const override;
 
  private:
   // What a name resolved to, valid while the document's generation is the
@@ -89,7 +87,9 @@ class TKelFormula : public formula::VariableResolver {
   const formula::CompiledFormula* program_;
   double reference_;
   TFormulaKind kind_;
-  std::vector<Binding> bindings_;  // per slot of program_, or empty until a name is resolved
+  // Per slot of program_, or empty until a name is resolved. A cache that
+  // reading fills: it never changes what a read answers.
+  mutable std::vector<Binding> bindings_;
   // Held apart: only a formula without a document has one, and a net has
   // tens of thousands of formulas whose every read touches the members above.
   std::unique_ptr<formula::CompiledFormula> ownProgram_;

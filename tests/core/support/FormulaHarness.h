@@ -22,7 +22,7 @@ class TableResolver : public VariableResolver {
   TableResolver() = default;
   explicit TableResolver(std::map<std::string, double, std::less<>> values) : values_(std::move(values)) {}
 
-  bool Resolve(std::string_view name, int, double& value) override {
+  bool Resolve(std::string_view name, int, double& value) const override {
     asked.emplace_back(name);
     const auto found = values_.find(name);
     if (found == values_.end()) return false;
@@ -33,7 +33,7 @@ class TableResolver : public VariableResolver {
   void Set(const std::string& name, double value) { values_[name] = value; }
   void Remove(const std::string& name) { values_.erase(name); }
 
-  std::vector<std::string> asked;  // every name asked for, in order
+  mutable std::vector<std::string> asked;  // every name asked for, in order
 
  private:
   std::map<std::string, double, std::less<>> values_;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "analysis/reachability/ReachabilitySession.h"
-#include "host/Progress.h"
+#include "support/RecordingProgress.h"
 #include "model/Links.h"
 #include "model/Places.h"
 #include "model/Transitions.h"

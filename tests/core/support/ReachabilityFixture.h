@@ -11,7 +11,7 @@
 #include <string>
 
 #include "analysis/reachability/ReachabilitySession.h"
-#include "host/Progress.h"
+#include "support/RecordingProgress.h"
 #include "model/Places.h"
 #include "model/Transitions.h"
 #include "support/NetFixture.h"
