@@ -58,8 +58,6 @@ double TKelFormula::Value_Actual() const {
   return program_->EvaluateActual({this, reference_}, kind_);
 }
 
-long double TKelFormula::RawValue() const { return program_->Evaluate({this, reference_}); }
-
 void TKelFormula::Assign(const TKelFormula& source) {
   if (!source.Formula().empty()) {
     SetFormula(source.Formula());

@@ -51,8 +51,6 @@ class TKelFormula : public formula::VariableResolver {
   // Evaluates the text: clamped at 0, NaN read as 0, then by kind. Throws the
   // evaluation's error (ERxParserError, EArithmeticError).
   double Value_Actual() const;
-  // The evaluator's own result, before the actual-value rules.
-  long double RawValue() const;
 
   TFormulaKind ValueKind() const { return kind_; }
   void SetValueKind(TFormulaKind kind) { kind_ = kind; }
