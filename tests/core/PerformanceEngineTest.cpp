@@ -64,31 +64,30 @@ TEST_F(PerformanceEngineTest, GraphFilesTheModelRefuses) {
     const char* what;
     const char* lines;
     bool absorbing;
-    const char* error;     // the exception's message, or nullptr
-    const char* shown;     // what the host shows, or nullptr
+    const char* error;  // the exception's message, or nullptr
     bool complete;
   };
   const Case cases[] = {
       {"a dead marking", "Totally found markings number = 2\r\nPositionsList: p1;p2;\r\nM0 = [1,0] [t1>M1;\r\nM1 = [0,1] [\r\n",
-       false, "Sux", kDeadMarkingsMessage, true},
+       false, kDeadMarkingsMessage, true},
       {"an absorbing marking in a transient model",
        "Totally found markings number = 2\r\nPositionsList: p1;p2;\r\nM0 = [1,0] [t1>M1;\r\nM1 = [0,1] [\r\n", true,
-       nullptr, nullptr, true},
+       nullptr, true},
       {"a graph cut by the limit",
        "!!!Warning : Marking number limit exceeded\r\nTotally found markings number = 1\r\nPositionsList: p1;p2;\r\n"
        "M0 = [1,0] [t1>M0;\r\n",
-       false, nullptr, kLimitExceededMessage, false},
+       false, nullptr, false},
       {"an unbounded place", "Totally found markings number = 1\r\nPositionsList: p1;p2;\r\nM0 = [w,0] [t1>M0;\r\n",
-       false, "'w' is not a valid integer value", nullptr, true},
+       false, "'w' is not a valid integer value", true},
       {"a marking before the list of places",
        "Totally found markings number = 1\r\nM0 = [1,0] [t1>M0;\r\nPositionsList: p1;p2;\r\n", false,
-       "The graph file holds a marking before its list of places", nullptr, true},
+       "The graph file holds a marking before its list of places", true},
       {"a second list of places after the markings",
        "PositionsList: p1;\r\nM0 = [1] [t1>M0;\r\nPositionsList: p1;p2;\r\n", false,
-       "The graph file lists its places after its markings", nullptr, true},
+       "The graph file lists its places after its markings", true},
       {"an arc to a marking the file does not hold",
        "Totally found markings number = 1\r\nPositionsList: p1;p2;\r\nM0 = [1,0] [t1>M4;\r\n", false,
-       "The graph file refers to marking M4, which it does not hold", nullptr, true},
+       "The graph file refers to marking M4, which it does not hold", true},
   };
   for (const Case& c : cases) {
     host.errors.clear();
@@ -104,12 +103,7 @@ TEST_F(PerformanceEngineTest, GraphFilesTheModelRefuses) {
     } else {
       EXPECT_EQ(engine.LoadGraph(path, c.absorbing), c.complete) << c.what;
     }
-    if (c.shown != nullptr) {
-      ASSERT_EQ(host.errors.size(), 1u) << c.what;
-      EXPECT_EQ(host.errors[0], c.shown) << c.what;
-    } else {
-      EXPECT_TRUE(host.errors.empty()) << c.what;
-    }
+    EXPECT_TRUE(host.errors.empty()) << c.what << ": the reader shows nothing itself";
   }
 }
 
@@ -122,13 +116,13 @@ TEST_F(PerformanceEngineTest, MeasuresAndTheirHiddenInputs) {
   CalcEngine engine(doc);
   ASSERT_TRUE(engine.LoadGraph(BuildGraph(), false));
   engine.BuildGenerator();
-  engine.Add(kTokensCount, "P*");
-  engine.Add(kStayTime, "p2");
-  engine.Add(kStayingCost, "p2");
-  engine.Add(kOperationRate, "T*");
-  engine.Add(kOperationFreq, "t1");
-  engine.Add(kMacroState, "P1_TOKENS=1");
-  engine.Add(kStayTime, "p3");
+  engine.Add(MeasureKind::TokensCount, "P*");
+  engine.Add(MeasureKind::StayTime, "p2");
+  engine.Add(MeasureKind::StayingCost, "p2");
+  engine.Add(MeasureKind::OperationRate, "T*");
+  engine.Add(MeasureKind::OperationFreq, "t1");
+  engine.Add(MeasureKind::MacroState, "P1_TOKENS=1");
+  engine.Add(MeasureKind::StayTime, "p3");
   engine.ResolveDependencies();
   // The stay times need the inflow rates, and those the rates of t1 (into
   // p2) — already listed, so nothing hidden but the inflows.

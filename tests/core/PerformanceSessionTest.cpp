@@ -28,7 +28,7 @@ TEST_F(PerformanceSessionTest, ARateSweepSolvedByEitherMethod) {
     SteadyStateSession session(doc, progress, BuildGraph());
     ASSERT_TRUE(session.Open());
     session.useSeidel = seidel;
-    session.AddItem(kTokensCount, "p1");
+    session.AddItem(MeasureKind::TokensCount, "p1");
     EXPECT_FALSE(session.StartEnabled());  // no first argument yet
     session.ChooseArgument(1, "Lm1");
     session.range1 = {{"1"}, {"2"}, {"1"}};
@@ -54,7 +54,7 @@ TEST_F(PerformanceSessionTest, TheListingsCommaStaysInTheListing) {
   RecordingProgress progress;
   SteadyStateSession session(doc, progress, BuildGraph());
   ASSERT_TRUE(session.Open());
-  session.AddItem(kTokensCount, "p1");
+  session.AddItem(MeasureKind::TokensCount, "p1");
   session.ChooseArgument(1, "Lm1");
   session.range1 = {{"0.5"}, {"1"}, {"0.5"}};
   ASSERT_TRUE(session.Start());
@@ -73,7 +73,7 @@ TEST_F(PerformanceSessionTest, AMarkingSweepRebuildsTheGraphAndPutsTheMarkingBac
   RecordingProgress progress;
   SteadyStateSession session(doc, progress, BuildGraph());
   ASSERT_TRUE(session.Open());
-  session.AddItem(kTokensCount, "p2");
+  session.AddItem(MeasureKind::TokensCount, "p2");
   session.ChooseArgument(1, "M(p1)");
   EXPECT_FALSE(session.range1.step.enabled);
   EXPECT_TRUE(session.RebuildSettingsEnabled());
@@ -103,7 +103,7 @@ TEST_F(PerformanceSessionTest, ASingularSystemIsRefusedWithoutResults) {
   RecordingProgress progress;
   SteadyStateSession session(doc, progress, BuildGraph());
   ASSERT_TRUE(session.Open());
-  session.AddItem(kTokensCount, "p1");
+  session.AddItem(MeasureKind::TokensCount, "p1");
   session.ChooseArgument(1, "Lm2");
   ASSERT_TRUE(session.Start());
   EXPECT_FALSE(session.ResultsReady());
@@ -117,7 +117,7 @@ TEST_F(PerformanceSessionTest, BreakEndsTheRunWithoutAListing) {
   RecordingProgress progress;
   SteadyStateSession session(doc, progress, BuildGraph());
   ASSERT_TRUE(session.Open());
-  session.AddItem(kTokensCount, "p1");
+  session.AddItem(MeasureKind::TokensCount, "p1");
   session.ChooseArgument(1, "Lm1");
   progress.stop = true;
   ASSERT_TRUE(session.Start());
@@ -131,7 +131,7 @@ TEST_F(PerformanceSessionTest, TransientProbabilitiesOverTime) {
   RecordingProgress progress;
   TransientSession session(doc, progress, BuildGraph());
   ASSERT_TRUE(session.Open());
-  session.AddItem(kTokensCount, "p1");
+  session.AddItem(MeasureKind::TokensCount, "p1");
   session.time = {{"0"}, {"20"}, {"3"}};
   ASSERT_TRUE(session.Start());
   EXPECT_EQ(session.TimeValues(), (std::vector<double>{0, 10, 20}));
@@ -159,7 +159,7 @@ TEST_F(PerformanceSessionTest, TransientAbsorptionAndNormalisation) {
   RecordingProgress progress;
   TransientSession session(doc, progress, BuildGraph());
   ASSERT_TRUE(session.Open());
-  session.AddItem(kTokensCount, "p2");
+  session.AddItem(MeasureKind::TokensCount, "p2");
   session.time = {{"0"}, {"4"}, {"5"}};
   session.normalizationText = "2";
   ASSERT_TRUE(session.Start());

@@ -66,12 +66,10 @@ class GraphParser {
     } else if (line.find("Positions") != std::string_view::npos) {
       Positions(line);
     } else if (!line.empty() && line.back() == '[' && !acceptAbsorbing_) {
-      document_.GetHost().ShowError(kDeadMarkingsMessage);
-      throw std::runtime_error("Sux");
+      throw GraphRefused(kDeadMarkingsMessage);
     } else if (line.find('[') != std::string_view::npos) {
       Marking(line);
     } else if (line.find("!!!") != std::string_view::npos) {
-      document_.GetHost().ShowError(kLimitExceededMessage);
       return false;
     }
     return true;
