@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/performance/CalcEngine.h"
+#include "analysis/performance/MacroStateFormula.h"
 #include "analysis/performance/SweepArguments.h"
 #include "analysis/performance/SweepGrid.h"
 #include "support/PerformanceFixture.h"
@@ -77,6 +78,10 @@ TEST_F(PerformanceEngineTest, GraphFilesTheModelRefuses) {
        "!!!Warning : Marking number limit exceeded\r\nTotally found markings number = 1\r\nPositionsList: p1;p2;\r\n"
        "M0 = [1,0] [t1>M0;\r\n",
        false, nullptr, false},
+      {"a graph cut by the limit where its last marking has no arcs written",
+       "!!!Warning : Marking number limit exceeded\r\nTotally found markings number = 2\r\nPositionsList: p1;p2;\r\n"
+       "M0 = [1,0] [t1>M1;\r\nM1 = [0,1] [\r\n",
+       false, kLimitExceededMessage, true},
       {"an unbounded place", "Totally found markings number = 1\r\nPositionsList: p1;p2;\r\nM0 = [w,0] [t1>M0;\r\n",
        false, "'w' is not a valid integer value", true},
       {"a marking before the list of places",
@@ -146,6 +151,50 @@ TEST_F(PerformanceEngineTest, MeasuresAndTheirHiddenInputs) {
   EXPECT_EQ(result("Average token stay time in p3"), 0);  // never entered, never held
   EXPECT_EQ(progress.status, kCalculatingStatus);
   EXPECT_EQ(dynamic_cast<TclsNodeDiscrete&>(*doc.FindObject("p1")).Tokens(), 1);  // M0 back in the net
+}
+
+// w(t, p) comes from the arcs hanging on t: 0 without an arc from t to p,
+// else the weight of the first such arc in document order, even when it was
+// attached to t after another.
+TEST_F(PerformanceEngineTest, ArcWeightIsThatOfTheFirstArcFromTheTransitionToThePlace) {
+  auto& p = Place("p", 0);
+  auto& q = Place("q", 0);
+  auto& r = Place("r", 0);
+  auto& t = Timed("t", 1);
+  auto& u = Timed("u", 1);
+  auto& first = Join<TclsLinkNormal>(t, p, 2);
+  Join<TclsLinkNormal>(t, p, 5);
+  first.SetSource(&u);
+  first.SetSource(&t);  // now hangs last on t, still first in the document
+  Join<TclsLinkNormal>(q, t, 4);  // into t, not out of it
+  Join<TclsLinkNormal>(u, r, 7);
+  CalcEngine engine(doc);
+  const struct {
+    const char* place;
+    double weight;
+  } rows[] = {{"p", 2}, {"q", 0}, {"r", 0}, {"nowhere", 0}};
+  for (const auto& row : rows) EXPECT_EQ(engine.ArcWeight(t, row.place), row.weight) << row.place;
+}
+
+// A macro-state text that is not a formula would hold in every marking if it
+// were kept: the item is refused with the formula engine's message, and
+// nothing is shown on the way.
+TEST_F(PerformanceEngineTest, AMacroStateThatIsNoFormulaIsRefused) {
+  TwoStateCycle(2, 3);
+  CalcEngine engine(doc);
+  ASSERT_TRUE(engine.LoadGraph(BuildGraph(), false));
+  for (const MeasureKind kind : {MeasureKind::MacroState, MeasureKind::MacroStateCost}) {
+    try {
+      engine.Add(kind, "P1_TOKENS>+");
+      ADD_FAILURE() << KindText(kind) << ": accepted";
+    } catch (const InvalidMacroState& error) {
+      EXPECT_STREQ(error.what(), "Syntax Error");
+    }
+  }
+  EXPECT_TRUE(engine.Items().empty());
+  EXPECT_TRUE(host.errors.empty());
+  engine.Add(MeasureKind::MacroStateCost, "P1_TOKENS>0");
+  EXPECT_EQ(engine.Items().size(), 1u);
 }
 
 TEST(SweepGrid, PointsAndRefusals) {

@@ -62,7 +62,8 @@ struct MarkovGraph {
 };
 
 // Reads a graph file. A marking without arcs is refused with GraphRefused
-// and the dead-markings message unless `acceptAbsorbing`; a graph cut by the
+// unless `acceptAbsorbing`, with the dead-markings message, or with the
+// limit's when the graph was cut there. Otherwise a graph cut by the
 // markings limit is read to its end and makes the result false, for the
 // caller to tell with kLimitExceededMessage. Labels are resolved to the
 // document's transitions.
