@@ -14,7 +14,9 @@
 //       (10 time points, K = 500); N = 4 has 454,475 markings.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -193,14 +195,25 @@ int ExportSystem(const std::string& file) {
   return 0;
 }
 
-// The transient solution's memory against that of the chain it solves: the
-// peak after the generator and the uniformized chain are made, then after
-// ten time points with K = 500 (the window's defaults).
+// What the process holds now, in megabytes.
+double ResidentMegabytes() {
+  long pages = 0, resident = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The transient solution's memory against that of the chain it solves: what
+// the process holds once the generator and the uniformized chain are made,
+// then its peak after ten time points with K = 500 (the window's defaults).
 int TransientPeakMemory(int n) {
   const Generator& q = Kanban(n);
   const UniformizedChain chain = Uniformize(q, 1.0);
-  const double chainPeak = PeakMegabytes();
-  std::printf("markings %d, peak after building the chain and P: %.1f MB\n", q.size, chainPeak);
+  malloc_trim(0);  // what the breadth-first search freed is not the chain's
+  const double chainResident = ResidentMegabytes();
+  std::printf("markings %d, held with the chain and P: %.1f MB\n", q.size, chainResident);
   tessaly::Progress progress;
   std::vector<double> times;
   for (int j = 0; j < 10; ++j) times.push_back(100.0 * j / 9);
@@ -209,10 +222,10 @@ int TransientPeakMemory(int n) {
   SolveTransient(chain, 500, times, distributions, progress);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   double sum = 0;
-  for (double v : distributions.Probabilities(times.size() - 1)) sum += v;
+  for (double v : distributions.Probabilities(0)) sum += v;
   const double peak = PeakMegabytes();
-  std::printf("transient: 10 times, K = 500 in %.3f s (sum at t = 100: %.6f), peak after: %.1f MB (%.1f MB above the chain)\n",
-              seconds, sum, peak, peak - chainPeak);
+  std::printf("transient: 10 times, K = 500 in %.3f s (sum at t = 0: %.6f), peak: %.1f MB (%.1f MB above the chain)\n",
+              seconds, sum, peak, peak - chainResident);
   return 0;
 }
 

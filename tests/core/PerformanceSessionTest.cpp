@@ -296,5 +296,27 @@ TEST_F(PerformanceSessionTest, TransientAbsorptionAndNormalisation) {
   }
 }
 
+// More time points than one pass over the terms sums: each pass's points
+// land at their own index.
+TEST_F(PerformanceSessionTest, ManyTimePointsTakeSeveralPasses) {
+  auto& p1 = Place("p1", 1);
+  auto& p2 = Place("p2", 0);
+  auto& t1 = Timed("t1", 0.5);
+  Join<TclsLinkNormal>(p1, t1, 1);
+  Join<TclsLinkNormal>(t1, p2, 1);
+  RecordingProgress progress;
+  TransientSession session(doc, progress, BuildGraph());
+  ASSERT_TRUE(session.Open());
+  session.AddItem(MeasureKind::TokensCount, "p2");
+  const int points = static_cast<int>(2 * kTimesPerPass + 3);
+  session.time = {{"0"}, {std::to_string(points - 1)}, {std::to_string(points)}};
+  ASSERT_TRUE(session.Start());
+  ASSERT_EQ(session.TimeValues().size(), static_cast<std::size_t>(points));
+  for (int j = 0; j < points; ++j) {
+    EXPECT_EQ(session.TimeValues()[static_cast<std::size_t>(j)], j);
+    EXPECT_NEAR(TokensIn(session.Engine(), "p2", j), 1 - std::exp(-0.5 * j), 1e-9) << j;
+  }
+}
+
 }  // namespace
 }  // namespace tessaly::performance
