@@ -176,6 +176,37 @@ TEST_F(PerformanceEngineTest, ArcWeightIsThatOfTheFirstArcFromTheTransitionToThe
   for (const auto& row : rows) EXPECT_EQ(engine.ArcWeight(t, row.place), row.weight) << row.place;
 }
 
+// A weight that depends on the marking is read in the initial marking,
+// whichever other items are listed and whatever marking they were read in.
+TEST_F(PerformanceEngineTest, InflowReadsArcWeightsInTheInitialMarking) {
+  auto& p1 = Place("p1", 1);
+  auto& p2 = Place("p2", 0);
+  auto& t1 = Timed("t1", 2);
+  auto& t2 = Timed("t2", 3);
+  Join<TclsLinkNormal>(p1, t1, 1);
+  Join<TclsLinkNormal>(t1, p2, 1).Weight().SetFormula("1+P2_TOKENS");  // 1 in M0, 2 in M1
+  Join<TclsLinkNormal>(p2, t2, 1);
+  Join<TclsLinkNormal>(t2, p1, 1);
+  const auto graph = BuildGraph();
+  for (const bool others : {false, true}) {
+    CalcEngine engine(doc);
+    ASSERT_TRUE(engine.LoadGraph(graph, false));
+    ASSERT_EQ(engine.Graph().Markings(), 2);
+    engine.BuildGenerator();
+    engine.Add(MeasureKind::InflowRate, "p2");
+    if (others) {
+      engine.Add(MeasureKind::OperationFreq, "T*");
+      engine.Add(MeasureKind::MacroState, "True");
+    }
+    engine.ResolveDependencies();
+    engine.AllocateResults(1, 1);
+    engine.Probabilities() = {0.6, 0.4};
+    RecordingProgress progress;
+    engine.EvaluateMeasures(0, 0, progress);
+    EXPECT_DOUBLE_EQ(engine.ResultOf("Average inflow rate in p2", 0, 0), 1 * 0.6 * 2) << others;
+  }
+}
+
 // A macro-state text that is not a formula would hold in every marking if it
 // were kept: the item is refused with the formula engine's message, and
 // nothing is shown on the way.

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -186,16 +188,25 @@ void CalcEngine::EvaluateMeasures(int j, int i, Progress& progress) {
     if (kind != MeasureKind::InflowRate && kind != MeasureKind::StayTime) StoreResult(k, j, i, plan.sums[k]);
   }
 
-  // Inflow rate: I(p) = sum over the transitions of w(t, p) R(t), R read
-  // from the operation-rate items (0 for a transition without one).
-  std::vector<int> rateItem;
-  for (const model::TclsTrans* t : transitions_) rateItem.push_back(FindItem(MeasureKind::OperationRate, t->Name()));
+  // Back to the initial marking, in which the arc weights below are read, as
+  // they were when the dependencies were resolved; the marking the pass left
+  // would make them depend on which other items happen to be listed.
+  if (graph_.Markings() > 0) ApplyToNet(0);
+
+  // The other items' results by kind and object; 0 for one not listed.
+  std::map<std::pair<MeasureKind, std::string>, std::size_t> index;
+  for (std::size_t k = 0; k < items_.size(); ++k) index.try_emplace({items_[k].kind, items_[k].object}, k);
+  auto resultOf = [&](MeasureKind kind, const std::string& object) {
+    const auto found = index.find({kind, object});
+    return found == index.end() ? 0.0 : Result(j, i, found->second);
+  };
+
+  // Inflow rate: I(p) = sum over the transitions of w(t, p) R(t).
   for (std::size_t k = 0; k < items_.size(); ++k) {
     if (items_[k].kind != MeasureKind::InflowRate) continue;
     double inflow = 0;
-    for (std::size_t t = 0; t < transitions_.size(); ++t) {
-      const double rate = rateItem[t] < 0 ? 0.0 : Result(j, i, static_cast<std::size_t>(rateItem[t]));
-      inflow += ArcWeight(*transitions_[t], items_[k].object) * rate;
+    for (const model::TclsTrans* t : transitions_) {
+      inflow += ArcWeight(*t, items_[k].object) * resultOf(MeasureKind::OperationRate, t->Name());
     }
     StoreResult(k, j, i, inflow);
   }
@@ -204,10 +215,8 @@ void CalcEngine::EvaluateMeasures(int j, int i, Progress& progress) {
   // them for no time when it holds none, and for ever when it does.
   for (std::size_t k = 0; k < items_.size(); ++k) {
     if (items_[k].kind != MeasureKind::StayTime) continue;
-    const int tokensItem = FindItem(MeasureKind::TokensCount, items_[k].object);
-    const int inflowItem = FindItem(MeasureKind::InflowRate, items_[k].object);
-    const double tokens = tokensItem < 0 ? 0.0 : Result(j, i, static_cast<std::size_t>(tokensItem));
-    const double inflow = inflowItem < 0 ? 0.0 : Result(j, i, static_cast<std::size_t>(inflowItem));
+    const double tokens = resultOf(MeasureKind::TokensCount, items_[k].object);
+    const double inflow = resultOf(MeasureKind::InflowRate, items_[k].object);
     double stay = 0;
     if (inflow != 0) {
       stay = tokens / inflow;
@@ -216,7 +225,6 @@ void CalcEngine::EvaluateMeasures(int j, int i, Progress& progress) {
     }
     StoreResult(k, j, i, stay);
   }
-  if (graph_.Markings() > 0) ApplyToNet(0);
 }
 
 }  // namespace tessaly::performance
