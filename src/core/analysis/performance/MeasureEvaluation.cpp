@@ -7,8 +7,8 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "analysis/performance/CalcEngine.h"
@@ -71,20 +71,22 @@ MarkingSums PlanSums(CalcEngine& engine) {
       }
       case MeasureKind::MacroState:
       case MeasureKind::MacroStateCost: {
-        auto formula = std::make_unique<model::TKelFormula>(&engine.Document(), nullptr, 1.0, model::fkBoolean);
+        auto formula =
+            std::make_unique<model::TKelFormula>(&engine.Document(), nullptr, 1.0, model::fkBoolean);
         formula->SetFormulaUnchecked(item.object);  // a formula: the add operation refuses any other text
-        (item.kind == MeasureKind::MacroState ? plan.macroStates : plan.macroStateCosts).push_back({k, std::move(formula)});
+        (item.kind == MeasureKind::MacroState ? plan.macroStates : plan.macroStateCosts)
+            .push_back({k, std::move(formula)});
         break;
       }
       case MeasureKind::InflowRate:
-      case MeasureKind::StayTime:
-        break;  // made of the other items' results
+      case MeasureKind::StayTime: break;  // made of the other items' results
     }
   }
   // A transition fires in a marking when one of the names of one of its
   // arcs' labels is the transition's name.
   std::unordered_map<std::string, std::vector<std::size_t>> ratesNamed;
-  for (std::size_t r = 0; r < plan.rates.size(); ++r) ratesNamed[plan.rates[r].transition->Name()].push_back(r);
+  for (std::size_t r = 0; r < plan.rates.size(); ++r)
+    ratesNamed[plan.rates[r].transition->Name()].push_back(r);
   const MarkovGraph& graph = engine.Graph();
   plan.ratesFiredBy.resize(graph.labels.size());
   for (std::size_t l = 0; l < graph.labels.size(); ++l) {
@@ -126,8 +128,8 @@ void AddMarking(CalcEngine& engine, MarkingSums& plan, int m, std::vector<int>& 
   for (const PlaceItem& t : plan.tokens) sums[t.item] += pi * graph.Tokens(m, t.place);
 
   // Operation rate: R(t) = sum over the markings where t fires of pi(m) RATE_t(m).
-  for (std::int64_t a = graph.arcStart[static_cast<std::size_t>(m)]; a < graph.arcStart[static_cast<std::size_t>(m) + 1];
-       ++a) {
+  for (std::int64_t a = graph.arcStart[static_cast<std::size_t>(m)];
+       a < graph.arcStart[static_cast<std::size_t>(m) + 1]; ++a) {
     const auto label = static_cast<std::size_t>(graph.arcs[static_cast<std::size_t>(a)].label);
     for (std::size_t r : plan.ratesFiredBy[label]) {
       if (rateFiredAt[r] == m) continue;  // a second arc of t in m

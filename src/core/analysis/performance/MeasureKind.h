@@ -19,10 +19,6 @@ enum class MeasureKind {
   MacroStateCost,
 };
 
-inline constexpr std::array<MeasureKind, 8> kMeasureKinds = {
-    MeasureKind::TokensCount,   MeasureKind::InflowRate,    MeasureKind::StayTime,   MeasureKind::StayingCost,
-    MeasureKind::OperationRate, MeasureKind::OperationFreq, MeasureKind::MacroState, MeasureKind::MacroStateCost};
-
 // The kind as the values list and the listing show it; an item's full name
 // is this text followed at once by its object, so the trailing blanks count.
 constexpr std::string_view KindText(MeasureKind kind) {
