@@ -10,9 +10,13 @@
 //       "gauss_seconds <best of 5>"; scipy_steady.py solves the same system.
 //   markov_bench --peak-memory=N        runs Seidel on N alone and prints the
 //       process's peak resident set (getrusage) before and after.
+//   markov_bench --transient-memory=N   the same for the transient solution
+//       (10 time points, K = 500); N = 4 has 454,475 markings.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -131,17 +135,15 @@ void BM_TransientKanban(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const Generator& q = Kanban(n);
   tessaly::Progress progress;
-  std::vector<std::vector<double>> vectors;
-  std::vector<double> pi;
+  std::vector<double> times;
+  for (int j = 0; j < 10; ++j) times.push_back(100.0 * j / 9);
+  TransientDistributions distributions;
   double sum = 0;
   for (auto _ : state) {
     const UniformizedChain chain = Uniformize(q, 1.0);
-    PrepareVectors(chain, 500, vectors, progress);
-    for (int j = 0; j < 10; ++j) {
-      TransientAt(chain, vectors, 100.0 * j / 9, pi, progress);
-      sum = 0;
-      for (double v : pi) sum += v;
-    }
+    SolveTransient(chain, 500, times, distributions, progress);
+    sum = 0;
+    for (double v : distributions.Probabilities(times.size() - 1)) sum += v;
   }
   state.counters["markings"] = q.size;
   state.counters["sum_at_100"] = sum;
@@ -193,6 +195,40 @@ int ExportSystem(const std::string& file) {
   return 0;
 }
 
+// What the process holds now, in megabytes.
+double ResidentMegabytes() {
+  long pages = 0, resident = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The transient solution's memory against that of the chain it solves: what
+// the process holds once the generator and the uniformized chain are made,
+// then its peak after ten time points with K = 500 (the window's defaults).
+int TransientPeakMemory(int n) {
+  const Generator& q = Kanban(n);
+  const UniformizedChain chain = Uniformize(q, 1.0);
+  malloc_trim(0);  // what the breadth-first search freed is not the chain's
+  const double chainResident = ResidentMegabytes();
+  std::printf("markings %d, held with the chain and P: %.1f MB\n", q.size, chainResident);
+  tessaly::Progress progress;
+  std::vector<double> times;
+  for (int j = 0; j < 10; ++j) times.push_back(100.0 * j / 9);
+  TransientDistributions distributions;
+  const auto start = std::chrono::steady_clock::now();
+  SolveTransient(chain, 500, times, distributions, progress);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double sum = 0;
+  for (double v : distributions.Probabilities(0)) sum += v;
+  const double peak = PeakMegabytes();
+  std::printf("transient: 10 times, K = 500 in %.3f s (sum at t = 0: %.6f), peak: %.1f MB (%.1f MB above the chain)\n",
+              seconds, sum, peak, peak - chainResident);
+  return 0;
+}
+
 int PeakMemory(int n) {
   const Generator& q = Kanban(n);
   std::printf("markings %d, peak after building the chain: %.1f MB\n", q.size, PeakMegabytes());
@@ -211,6 +247,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--export-system=", 16) == 0) return ExportSystem(argv[i] + 16);
     if (std::strncmp(argv[i], "--peak-memory=", 14) == 0) return PeakMemory(std::atoi(argv[i] + 14));
+    if (std::strncmp(argv[i], "--transient-memory=", 19) == 0) return TransientPeakMemory(std::atoi(argv[i] + 19));
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -53,18 +53,23 @@ struct Sweep {
 struct PerformanceOptions {
   std::string net, graph, listing, method = "gauss", precision = "0.000001", iterations = "100";
   std::string normalization = "1", precisionIndex = "500";
-  std::vector<std::pair<int, std::string>> measures;
+  std::vector<std::pair<performance::MeasureKind, std::string>> measures;
   std::optional<Sweep> arg1, arg2, time;
   std::optional<int> limit;
 };
 
-constexpr const char* kKinds[] = {"tokens", "inflow", "stay", "cost", "rate", "freq", "macro", "macrocost"};
+// The command line's short names of the measure kinds.
+constexpr std::pair<const char*, performance::MeasureKind> kKinds[] = {
+    {"tokens", performance::MeasureKind::TokensCount},   {"inflow", performance::MeasureKind::InflowRate},
+    {"stay", performance::MeasureKind::StayTime},        {"cost", performance::MeasureKind::StayingCost},
+    {"rate", performance::MeasureKind::OperationRate},   {"freq", performance::MeasureKind::OperationFreq},
+    {"macro", performance::MeasureKind::MacroState},     {"macrocost", performance::MeasureKind::MacroStateCost}};
 
-std::pair<int, std::string> ParseMeasure(const std::string& text) {
+std::pair<performance::MeasureKind, std::string> ParseMeasure(const std::string& text) {
   const std::size_t colon = text.find(':');
   const std::string kind = text.substr(0, colon);
-  for (int k = 0; k < 8; ++k) {
-    if (kind == kKinds[k] && colon != std::string::npos && colon + 1 < text.size()) return {k, text.substr(colon + 1)};
+  for (const auto& [name, measureKind] : kKinds) {
+    if (kind == name && colon != std::string::npos && colon + 1 < text.size()) return {measureKind, text.substr(colon + 1)};
   }
   throw std::invalid_argument("-m expects KIND:OBJECT with KIND one of tokens, inflow, stay, cost, rate, freq, "
                               "macro, macrocost, not \"" + text + "\"");
@@ -216,6 +221,7 @@ int RunTransientSession(const PerformanceOptions& options, model::TKelDesigner& 
   session.normalizationText = options.normalization;
   session.precisionIndexText = options.precisionIndex;
   session.Start();
+  if (!session.ResultsReady()) return kExitError;  // the reason is on stderr
   PrintListing(session.Listing(), out);
   if (!options.listing.empty()) session.SaveListing(options.listing);
   return kExitOk;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "CommandLine.h"
 #include "NetCommands.h"
@@ -71,11 +72,47 @@ TEST_F(PerformanceCommandsTest, BadInputEndsWithAMessage) {
       {{"steady", kCycle, "-m", "tokens:p1", "--arg1", "Lm1", "0", "3", "1"}, kExitUsage, "reads 0"},
       {{"steady", In("missing.pn2"), "-m", "tokens:p1"}, kExitNetFailed, "missing.pn2"},
       {{"steady", kCycle, "-m", "tokens:p1", "--graph", In("missing.rag")}, kExitError, "missing.rag"},
+      {{"steady", kCycle, "-m", "macro:P1_TOKENS>+"}, kExitError, "Syntax Error"},
+      {{"transient", kCycle, "-m", "macrocost:P1_TOKENS>+", "--time", "0", "1", "2"}, kExitError, "Syntax Error"},
   };
   for (const auto& c : cases) {
     const Result result = RunCli(c.arguments);
     EXPECT_EQ(result.exitCode, c.exitCode) << c.message;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "") << c.message;
+  }
+}
+
+// Half the time in each place, each place's cost 1.
+TEST_F(PerformanceCommandsTest, MacroStateMeasures) {
+  const Result result = RunCli({"steady", kCycle, "-m", "macro:P1_TOKENS>0", "-m", "macrocost:P1_TOKENS>0", "-m",
+                                "macrocost:True"});
+  ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+  EXPECT_NE(result.out.find("\n0,0000\t0,5000\t0,5000\t1,0000\n"), std::string::npos) << result.out;
+}
+
+// A graph the model cannot be made of: its one message, and no listing.
+TEST_F(PerformanceCommandsTest, AGraphThatCannotBeSolvedIsToldOnce) {
+  const struct {
+    const char* command;
+    const char* graph;
+    const char* message;
+  } cases[] = {
+      {"steady", "Totally found markings number = 2\r\nPositionsList: p1;p2;\r\nM0 = [1,0] [t1>M1;\r\nM1 = [0,1] [\r\n",
+       "Petry Net contains dead markings. Calculation aborted!\n"},
+      {"transient",
+       "!!!Warning : Marking number limit exceeded\r\nTotally found markings number = 1\r\nPositionsList: p1;p2;\r\n"
+       "M0 = [1,0] [t1>M0;\r\n",
+       "Markings limit Exceeded. Calculation aborted!\n"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(In("graph.rag"), std::ios::binary) << c.graph;
+    std::vector<std::string> arguments{c.command, kCycle, "--graph", In("graph.rag"), "-m", "tokens:p1"};
+    if (std::string(c.command) == "transient") arguments.insert(arguments.end(), {"--time", "0", "1", "2"});
+    const Result result = RunCli(arguments);
+    EXPECT_EQ(result.exitCode, kExitError) << c.command;
+    EXPECT_EQ(result.err, c.message) << c.command;
+    EXPECT_EQ(result.out, "") << c.command;
   }
 }
 

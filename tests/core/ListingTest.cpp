@@ -33,13 +33,13 @@ class ListingTest : public testing::PerformanceFixture {
     TwoStateCycle(2, 3);
     engine_ = std::make_unique<CalcEngine>(doc);  // after the net: it lists the transitions
     ASSERT_TRUE(Engine().LoadGraph(BuildGraph(), false));
-    Engine().Add(kTokensCount, "P*");
-    Engine().Add(kOperationRate, "T*");
-    Engine().Add(kOperationFreq, "t1");
-    Engine().Add(kMacroState, "P1_TOKENS=1");
-    Engine().Add(kInflowRate, "p1");
+    Engine().Add(MeasureKind::TokensCount, "P*");
+    Engine().Add(MeasureKind::OperationRate, "T*");
+    Engine().Add(MeasureKind::OperationFreq, "t1");
+    Engine().Add(MeasureKind::MacroState, "P1_TOKENS=1");
+    Engine().Add(MeasureKind::InflowRate, "p1");
     Engine().DeleteItem(static_cast<std::size_t>(Engine().FindItem("Average inflow rate in p1")));
-    Engine().Add(kStayTime, "p1");
+    Engine().Add(MeasureKind::StayTime, "p1");
     Engine().ResolveDependencies();  // adds the hidden inflow rate of p1
   }
   void Fill(int n1, int n2) {

@@ -153,11 +153,9 @@ std::vector<Solver> Solvers() {
          const UniformizedChain chain = Uniformize(c.q, 1.0);
          const double t = 400.0, lambdaT = chain.lambda * t;
          const int k = static_cast<int>(lambdaT + 12 * std::sqrt(lambdaT) + 50);
-         std::vector<std::vector<double>> vectors;
-         std::vector<double> pi;
-         if (!PrepareVectors(chain, k, vectors, progress) || !TransientAt(chain, vectors, t, pi, progress))
-           return std::nullopt;
-         return pi;
+         TransientDistributions distributions;
+         if (!SolveTransient(chain, k, {t}, distributions, progress)) return std::nullopt;
+         return distributions.Probabilities(0);
        },
        1e-9, true},
   };
@@ -336,11 +334,9 @@ TEST(Seidel, StopsWhenAsked) {
 TEST(Transient, AtTimeZeroIsTheInitialMarking) {
   Progress progress;
   const UniformizedChain chain = Uniformize(BirthDeath(6, 2.0, 3.0).q, 1.0);
-  std::vector<std::vector<double>> vectors;
-  ASSERT_TRUE(PrepareVectors(chain, 50, vectors, progress));
-  std::vector<double> pi;
-  ASSERT_TRUE(TransientAt(chain, vectors, 0.0, pi, progress));
-  EXPECT_EQ(pi, (std::vector<double>{1, 0, 0, 0, 0, 0}));
+  TransientDistributions distributions;
+  ASSERT_TRUE(SolveTransient(chain, 50, {0.0}, distributions, progress));
+  EXPECT_EQ(distributions.Probabilities(0), (std::vector<double>{1, 0, 0, 0, 0, 0}));
 }
 
 TEST(Transient, AbsorbingMarkingFillsTowardsItsAbsorptionProbability) {
@@ -348,12 +344,13 @@ TEST(Transient, AbsorbingMarkingFillsTowardsItsAbsorptionProbability) {
   // p2(t) = 3/4 (1 - e^(-4t)).
   Progress progress;
   const UniformizedChain chain = Uniformize(Chain(3, {{0, 1, 1.0}, {0, 2, 3.0}}), 1.0);
-  std::vector<std::vector<double>> vectors;
-  ASSERT_TRUE(PrepareVectors(chain, 200, vectors, progress));
+  const std::vector<double> times{0.05, 0.2, 0.5, 1.0, 3.0, 8.0};
+  TransientDistributions distributions;
+  ASSERT_TRUE(SolveTransient(chain, 200, times, distributions, progress));
   double before = 0;
-  for (double t : {0.05, 0.2, 0.5, 1.0, 3.0, 8.0}) {
-    std::vector<double> pi;
-    ASSERT_TRUE(TransientAt(chain, vectors, t, pi, progress));
+  for (std::size_t j = 0; j < times.size(); ++j) {
+    const double t = times[j];
+    const std::vector<double> pi = distributions.Probabilities(j);
     EXPECT_NEAR(pi[2], 0.75 * (1 - std::exp(-4 * t)), 1e-12) << t;
     EXPECT_NEAR(pi[0], std::exp(-4 * t), 1e-12) << t;
     EXPECT_GT(pi[2], before);
@@ -365,13 +362,9 @@ TEST(Transient, OnlyAbsorbingMarkingsStayInTheInitialMarking) {
   Progress progress;
   const UniformizedChain chain = Uniformize(Chain(3, {}), 1.0);
   EXPECT_EQ(chain.lambda, 0.0);
-  std::vector<std::vector<double>> vectors;
-  ASSERT_TRUE(PrepareVectors(chain, 10, vectors, progress));
-  for (double t : {0.0, 1.0, 1e9}) {
-    std::vector<double> pi;
-    ASSERT_TRUE(TransientAt(chain, vectors, t, pi, progress));
-    EXPECT_EQ(pi, (std::vector<double>{1, 0, 0})) << t;
-  }
+  TransientDistributions distributions;
+  ASSERT_TRUE(SolveTransient(chain, 10, {0.0, 1.0, 1e9}, distributions, progress));
+  for (std::size_t j = 0; j < 3; ++j) EXPECT_EQ(distributions.Probabilities(j), (std::vector<double>{1, 0, 0})) << j;
 }
 
 TEST(Transient, LargeLambdaTimesTimeGivesProbabilities) {
@@ -381,16 +374,15 @@ TEST(Transient, LargeLambdaTimesTimeGivesProbabilities) {
   const UniformizedChain uniformized = Uniformize(chain.q, 1.0);
   ASSERT_EQ(uniformized.lambda, 1.5);
   const double t = 20000;
-  std::vector<std::vector<double>> vectors;
-  ASSERT_TRUE(PrepareVectors(uniformized, 32000, vectors, progress));
-  std::vector<double> pi;
-  ASSERT_TRUE(TransientAt(uniformized, vectors, t, pi, progress));
+  TransientDistributions distributions;
+  ASSERT_TRUE(SolveTransient(uniformized, 32000, {t}, distributions, progress));
+  std::vector<double> pi = distributions.Probabilities(0);
   for (int m = 0; m < 4; ++m) EXPECT_NEAR(pi[m], chain.expected[m], 1e-9) << m;
 
-  // Too few vectors for that time: the truncated sum, next to nothing, and
+  // Too few terms for that time: the truncated sum, next to nothing, and
   // never a NaN.
-  vectors.resize(501);
-  ASSERT_TRUE(TransientAt(uniformized, vectors, t, pi, progress));
+  ASSERT_TRUE(SolveTransient(uniformized, 500, {t}, distributions, progress));
+  pi = distributions.Probabilities(0);
   for (double p : pi) {
     EXPECT_TRUE(std::isfinite(p));
     EXPECT_LT(p, 1e-100);
@@ -431,21 +423,23 @@ TEST(Transient, NormalisationScalesLambda) {
 TEST(Transient, OneProductAtTheLeast) {
   Progress progress;
   const UniformizedChain chain = Uniformize(Cycle().q, 1.0);  // Lambda 4
+  // At Lambda t = 1 the two terms weigh e^-1 each; p_1 = (0.75, 0.25, 0, 0, 0).
   for (int k : {1, 0}) {
-    std::vector<std::vector<double>> vectors;
-    ASSERT_TRUE(PrepareVectors(chain, k, vectors, progress));
-    ASSERT_EQ(vectors.size(), 2u);
-    EXPECT_EQ(vectors[1], (std::vector<double>{0.75, 0.25, 0, 0, 0}));
+    TransientDistributions distributions;
+    ASSERT_TRUE(SolveTransient(chain, k, {0.25}, distributions, progress));
+    const std::vector<double> pi = distributions.Probabilities(0);
+    const std::vector<double> expected{1.75 / std::exp(1.0), 0.25 / std::exp(1.0), 0, 0, 0};
+    ASSERT_EQ(pi.size(), expected.size());
+    for (std::size_t m = 0; m < pi.size(); ++m) EXPECT_NEAR(pi[m], expected[m], 1e-15) << k << " " << m;
   }
 }
 
-TEST(Transient, StopsWhilePreparingAndKeepsTheVectorsMade) {
+TEST(Transient, StopsBetweenProducts) {
   HistoryProgress progress;
   progress.stopAfterDispatches = 3;
   const UniformizedChain chain = Uniformize(Cycle().q, 1.0);
-  std::vector<std::vector<double>> vectors;
-  EXPECT_FALSE(PrepareVectors(chain, 10, vectors, progress));
-  EXPECT_EQ(vectors.size(), 4u);
+  TransientDistributions distributions;
+  EXPECT_FALSE(SolveTransient(chain, 10, {1.0}, distributions, progress));
   EXPECT_EQ(progress.statuses, std::vector<std::string>{kPrepareVectorsStatus});
   EXPECT_EQ(progress.gauges, (std::vector<int>{10, 20, 30}));
 }
@@ -453,22 +447,20 @@ TEST(Transient, StopsWhilePreparingAndKeepsTheVectorsMade) {
 TEST(Transient, GaugeIsSetOnlyWhenItChanges) {
   HistoryProgress progress;
   const UniformizedChain chain = Uniformize(Cycle().q, 1.0);
-  std::vector<std::vector<double>> vectors;
-  ASSERT_TRUE(PrepareVectors(chain, 400, vectors, progress));
+  TransientDistributions distributions;
+  ASSERT_TRUE(SolveTransient(chain, 400, {1.0, 2.0}, distributions, progress));
   EXPECT_EQ(progress.gauges.size(), 101u);  // 0 .. 100
   EXPECT_EQ(progress.dispatches, 400);
 }
 
 TEST(Transient, StopLeavesTheProbabilitiesAsTheyWere) {
-  Progress quiet;
   const UniformizedChain chain = Uniformize(Cycle().q, 1.0);
-  std::vector<std::vector<double>> vectors;
-  ASSERT_TRUE(PrepareVectors(chain, 20, vectors, quiet));
   RecordingProgress progress;
   progress.stopAfterDispatches = 5;
-  std::vector<double> pi{42.0};
-  EXPECT_FALSE(TransientAt(chain, vectors, 1.0, pi, progress));
-  EXPECT_EQ(pi, std::vector<double>{42.0});
+  TransientDistributions distributions;
+  distributions.sums = {{42.0L}};
+  EXPECT_FALSE(SolveTransient(chain, 20, {1.0}, distributions, progress));
+  EXPECT_EQ(distributions.Probabilities(0), std::vector<double>{42.0});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/performance/CalcEngine.h"
+#include "analysis/performance/MacroStateFormula.h"
 #include "analysis/performance/SweepArguments.h"
 #include "analysis/performance/SweepGrid.h"
 #include "support/PerformanceFixture.h"
@@ -64,31 +65,34 @@ TEST_F(PerformanceEngineTest, GraphFilesTheModelRefuses) {
     const char* what;
     const char* lines;
     bool absorbing;
-    const char* error;     // the exception's message, or nullptr
-    const char* shown;     // what the host shows, or nullptr
+    const char* error;  // the exception's message, or nullptr
     bool complete;
   };
   const Case cases[] = {
       {"a dead marking", "Totally found markings number = 2\r\nPositionsList: p1;p2;\r\nM0 = [1,0] [t1>M1;\r\nM1 = [0,1] [\r\n",
-       false, "Sux", kDeadMarkingsMessage, true},
+       false, kDeadMarkingsMessage, true},
       {"an absorbing marking in a transient model",
        "Totally found markings number = 2\r\nPositionsList: p1;p2;\r\nM0 = [1,0] [t1>M1;\r\nM1 = [0,1] [\r\n", true,
-       nullptr, nullptr, true},
+       nullptr, true},
       {"a graph cut by the limit",
        "!!!Warning : Marking number limit exceeded\r\nTotally found markings number = 1\r\nPositionsList: p1;p2;\r\n"
        "M0 = [1,0] [t1>M0;\r\n",
-       false, nullptr, kLimitExceededMessage, false},
+       false, nullptr, false},
+      {"a graph cut by the limit where its last marking has no arcs written",
+       "!!!Warning : Marking number limit exceeded\r\nTotally found markings number = 2\r\nPositionsList: p1;p2;\r\n"
+       "M0 = [1,0] [t1>M1;\r\nM1 = [0,1] [\r\n",
+       false, kLimitExceededMessage, true},
       {"an unbounded place", "Totally found markings number = 1\r\nPositionsList: p1;p2;\r\nM0 = [w,0] [t1>M0;\r\n",
-       false, "'w' is not a valid integer value", nullptr, true},
+       false, "'w' is not a valid integer value", true},
       {"a marking before the list of places",
        "Totally found markings number = 1\r\nM0 = [1,0] [t1>M0;\r\nPositionsList: p1;p2;\r\n", false,
-       "The graph file holds a marking before its list of places", nullptr, true},
+       "The graph file holds a marking before its list of places", true},
       {"a second list of places after the markings",
        "PositionsList: p1;\r\nM0 = [1] [t1>M0;\r\nPositionsList: p1;p2;\r\n", false,
-       "The graph file lists its places after its markings", nullptr, true},
+       "The graph file lists its places after its markings", true},
       {"an arc to a marking the file does not hold",
        "Totally found markings number = 1\r\nPositionsList: p1;p2;\r\nM0 = [1,0] [t1>M4;\r\n", false,
-       "The graph file refers to marking M4, which it does not hold", nullptr, true},
+       "The graph file refers to marking M4, which it does not hold", true},
   };
   for (const Case& c : cases) {
     host.errors.clear();
@@ -104,12 +108,7 @@ TEST_F(PerformanceEngineTest, GraphFilesTheModelRefuses) {
     } else {
       EXPECT_EQ(engine.LoadGraph(path, c.absorbing), c.complete) << c.what;
     }
-    if (c.shown != nullptr) {
-      ASSERT_EQ(host.errors.size(), 1u) << c.what;
-      EXPECT_EQ(host.errors[0], c.shown) << c.what;
-    } else {
-      EXPECT_TRUE(host.errors.empty()) << c.what;
-    }
+    EXPECT_TRUE(host.errors.empty()) << c.what << ": the reader shows nothing itself";
   }
 }
 
@@ -122,13 +121,13 @@ TEST_F(PerformanceEngineTest, MeasuresAndTheirHiddenInputs) {
   CalcEngine engine(doc);
   ASSERT_TRUE(engine.LoadGraph(BuildGraph(), false));
   engine.BuildGenerator();
-  engine.Add(kTokensCount, "P*");
-  engine.Add(kStayTime, "p2");
-  engine.Add(kStayingCost, "p2");
-  engine.Add(kOperationRate, "T*");
-  engine.Add(kOperationFreq, "t1");
-  engine.Add(kMacroState, "P1_TOKENS=1");
-  engine.Add(kStayTime, "p3");
+  engine.Add(MeasureKind::TokensCount, "P*");
+  engine.Add(MeasureKind::StayTime, "p2");
+  engine.Add(MeasureKind::StayingCost, "p2");
+  engine.Add(MeasureKind::OperationRate, "T*");
+  engine.Add(MeasureKind::OperationFreq, "t1");
+  engine.Add(MeasureKind::MacroState, "P1_TOKENS=1");
+  engine.Add(MeasureKind::StayTime, "p3");
   engine.ResolveDependencies();
   // The stay times need the inflow rates, and those the rates of t1 (into
   // p2) — already listed, so nothing hidden but the inflows.
@@ -152,6 +151,81 @@ TEST_F(PerformanceEngineTest, MeasuresAndTheirHiddenInputs) {
   EXPECT_EQ(result("Average token stay time in p3"), 0);  // never entered, never held
   EXPECT_EQ(progress.status, kCalculatingStatus);
   EXPECT_EQ(dynamic_cast<TclsNodeDiscrete&>(*doc.FindObject("p1")).Tokens(), 1);  // M0 back in the net
+}
+
+// w(t, p) comes from the arcs hanging on t: 0 without an arc from t to p,
+// else the weight of the first such arc in document order, even when it was
+// attached to t after another.
+TEST_F(PerformanceEngineTest, ArcWeightIsThatOfTheFirstArcFromTheTransitionToThePlace) {
+  auto& p = Place("p", 0);
+  auto& q = Place("q", 0);
+  auto& r = Place("r", 0);
+  auto& t = Timed("t", 1);
+  auto& u = Timed("u", 1);
+  auto& first = Join<TclsLinkNormal>(t, p, 2);
+  Join<TclsLinkNormal>(t, p, 5);
+  first.SetSource(&u);
+  first.SetSource(&t);  // now hangs last on t, still first in the document
+  Join<TclsLinkNormal>(q, t, 4);  // into t, not out of it
+  Join<TclsLinkNormal>(u, r, 7);
+  CalcEngine engine(doc);
+  const struct {
+    const char* place;
+    double weight;
+  } rows[] = {{"p", 2}, {"q", 0}, {"r", 0}, {"nowhere", 0}};
+  for (const auto& row : rows) EXPECT_EQ(engine.ArcWeight(t, row.place), row.weight) << row.place;
+}
+
+// A weight that depends on the marking is read in the initial marking,
+// whichever other items are listed and whatever marking they were read in.
+TEST_F(PerformanceEngineTest, InflowReadsArcWeightsInTheInitialMarking) {
+  auto& p1 = Place("p1", 1);
+  auto& p2 = Place("p2", 0);
+  auto& t1 = Timed("t1", 2);
+  auto& t2 = Timed("t2", 3);
+  Join<TclsLinkNormal>(p1, t1, 1);
+  Join<TclsLinkNormal>(t1, p2, 1).Weight().SetFormula("1+P2_TOKENS");  // 1 in M0, 2 in M1
+  Join<TclsLinkNormal>(p2, t2, 1);
+  Join<TclsLinkNormal>(t2, p1, 1);
+  const auto graph = BuildGraph();
+  for (const bool others : {false, true}) {
+    CalcEngine engine(doc);
+    ASSERT_TRUE(engine.LoadGraph(graph, false));
+    ASSERT_EQ(engine.Graph().Markings(), 2);
+    engine.BuildGenerator();
+    engine.Add(MeasureKind::InflowRate, "p2");
+    if (others) {
+      engine.Add(MeasureKind::OperationFreq, "T*");
+      engine.Add(MeasureKind::MacroState, "True");
+    }
+    engine.ResolveDependencies();
+    engine.AllocateResults(1, 1);
+    engine.Probabilities() = {0.6, 0.4};
+    RecordingProgress progress;
+    engine.EvaluateMeasures(0, 0, progress);
+    EXPECT_DOUBLE_EQ(engine.ResultOf("Average inflow rate in p2", 0, 0), 1 * 0.6 * 2) << others;
+  }
+}
+
+// A macro-state text that is not a formula would hold in every marking if it
+// were kept: the item is refused with the formula engine's message, and
+// nothing is shown on the way.
+TEST_F(PerformanceEngineTest, AMacroStateThatIsNoFormulaIsRefused) {
+  TwoStateCycle(2, 3);
+  CalcEngine engine(doc);
+  ASSERT_TRUE(engine.LoadGraph(BuildGraph(), false));
+  for (const MeasureKind kind : {MeasureKind::MacroState, MeasureKind::MacroStateCost}) {
+    try {
+      engine.Add(kind, "P1_TOKENS>+");
+      ADD_FAILURE() << KindText(kind) << ": accepted";
+    } catch (const InvalidMacroState& error) {
+      EXPECT_STREQ(error.what(), "Syntax Error");
+    }
+  }
+  EXPECT_TRUE(engine.Items().empty());
+  EXPECT_TRUE(host.errors.empty());
+  engine.Add(MeasureKind::MacroStateCost, "P1_TOKENS>0");
+  EXPECT_EQ(engine.Items().size(), 1u);
 }
 
 TEST(SweepGrid, PointsAndRefusals) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "analysis/performance/MacroStateFormula.h"
 #include "analysis/performance/SteadyStateSession.h"
 #include "analysis/performance/TransientSession.h"
 #include "support/PerformanceFixture.h"
@@ -28,7 +30,7 @@ TEST_F(PerformanceSessionTest, ARateSweepSolvedByEitherMethod) {
     SteadyStateSession session(doc, progress, BuildGraph());
     ASSERT_TRUE(session.Open());
     session.useSeidel = seidel;
-    session.AddItem(kTokensCount, "p1");
+    session.AddItem(MeasureKind::TokensCount, "p1");
     EXPECT_FALSE(session.StartEnabled());  // no first argument yet
     session.ChooseArgument(1, "Lm1");
     session.range1 = {{"1"}, {"2"}, {"1"}};
@@ -54,7 +56,7 @@ TEST_F(PerformanceSessionTest, TheListingsCommaStaysInTheListing) {
   RecordingProgress progress;
   SteadyStateSession session(doc, progress, BuildGraph());
   ASSERT_TRUE(session.Open());
-  session.AddItem(kTokensCount, "p1");
+  session.AddItem(MeasureKind::TokensCount, "p1");
   session.ChooseArgument(1, "Lm1");
   session.range1 = {{"0.5"}, {"1"}, {"0.5"}};
   ASSERT_TRUE(session.Start());
@@ -73,7 +75,7 @@ TEST_F(PerformanceSessionTest, AMarkingSweepRebuildsTheGraphAndPutsTheMarkingBac
   RecordingProgress progress;
   SteadyStateSession session(doc, progress, BuildGraph());
   ASSERT_TRUE(session.Open());
-  session.AddItem(kTokensCount, "p2");
+  session.AddItem(MeasureKind::TokensCount, "p2");
   session.ChooseArgument(1, "M(p1)");
   EXPECT_FALSE(session.range1.step.enabled);
   EXPECT_TRUE(session.RebuildSettingsEnabled());
@@ -103,7 +105,7 @@ TEST_F(PerformanceSessionTest, ASingularSystemIsRefusedWithoutResults) {
   RecordingProgress progress;
   SteadyStateSession session(doc, progress, BuildGraph());
   ASSERT_TRUE(session.Open());
-  session.AddItem(kTokensCount, "p1");
+  session.AddItem(MeasureKind::TokensCount, "p1");
   session.ChooseArgument(1, "Lm2");
   ASSERT_TRUE(session.Start());
   EXPECT_FALSE(session.ResultsReady());
@@ -117,7 +119,7 @@ TEST_F(PerformanceSessionTest, BreakEndsTheRunWithoutAListing) {
   RecordingProgress progress;
   SteadyStateSession session(doc, progress, BuildGraph());
   ASSERT_TRUE(session.Open());
-  session.AddItem(kTokensCount, "p1");
+  session.AddItem(MeasureKind::TokensCount, "p1");
   session.ChooseArgument(1, "Lm1");
   progress.stop = true;
   ASSERT_TRUE(session.Start());
@@ -126,12 +128,137 @@ TEST_F(PerformanceSessionTest, BreakEndsTheRunWithoutAListing) {
   EXPECT_FALSE(session.Running());
 }
 
+// Two tokens cycling one at a time at rates 2 and 3: p2 holds 0, 1 or 2
+// tokens with probabilities 9/19, 6/19 and 4/19. The macro-state staying cost
+// is the cost rate accrued while the formula holds, each place's cost read
+// with the marking applied.
+TEST_F(PerformanceSessionTest, MacroStateStayingCostIsTheCostRateInsideTheMacroState) {
+  const struct {
+    const char* costOfP2;
+    const char* formula;
+    double expected;
+  } rows[] = {{"3", "P2_TOKENS>0", (6 * 4 + 4 * 6) / 19.0},
+              {"3", "True", (9 * 2 + 6 * 4 + 4 * 6) / 19.0},
+              {"P2_TOKENS", "P2_TOKENS>0", (6 * 2 + 4 * 4) / 19.0},
+              {"P2_TOKENS", "True", (9 * 2 + 6 * 2 + 4 * 4) / 19.0},
+              {"3", "P1_TOKENS>2", 0}};
+  for (const auto& row : rows) {
+    doc.Clear();
+    TwoStateCycle(2, 3);
+    auto& p1 = dynamic_cast<TclsNodeDiscrete&>(*doc.FindObject("p1"));
+    p1.SetTokens(2);
+    p1.Cost().SetFormula("1");
+    dynamic_cast<TclsNodeDiscrete&>(*doc.FindObject("p2")).Cost().SetFormula(row.costOfP2);
+    RecordingProgress progress;
+    SteadyStateSession session(doc, progress, BuildGraph());
+    ASSERT_TRUE(session.Open());
+    session.AddItem(MeasureKind::MacroStateCost, row.formula);
+    ASSERT_TRUE(session.Start());
+    ASSERT_TRUE(session.ResultsReady());
+    EXPECT_NEAR(session.Engine().ResultOf(std::string("MarcoState staying cost") + row.formula, 0, 0), row.expected,
+                1e-12)
+        << row.costOfP2 << ", " << row.formula;
+  }
+}
+
+// The selection dialog's macro-state field: Enter shows the formula's error
+// and keeps "Set" disabled; the values list refuses such a text too.
+TEST_F(PerformanceSessionTest, OnlyAFormulaCanBeSetAsAMacroState) {
+  TwoStateCycle(2, 3);
+  RecordingProgress progress;
+  SteadyStateSession session(doc, progress, BuildGraph());
+  ASSERT_TRUE(session.Open());
+  EXPECT_FALSE(session.MacroStateSettable("P1_TOKENS>+"));
+  EXPECT_EQ(host.errors, std::vector<std::string>{"Syntax Error"});
+  EXPECT_TRUE(session.MacroStateSettable("P1_TOKENS>0"));
+  EXPECT_EQ(host.errors.size(), 1u);
+  EXPECT_THROW(session.AddItem(MeasureKind::MacroState, "P1_TOKENS>+"), InvalidMacroState);
+  EXPECT_TRUE(session.Engine().Items().empty());
+}
+
+// A graph that cannot be solved is told once, with the text the user knows;
+// a dead marking keeps the steady-state window closed, and is an absorbing
+// marking to the transient one.
+TEST_F(PerformanceSessionTest, AGraphThatCannotBeSolvedIsToldOnce) {
+  TwoStateCycle(1, 1);
+  const std::string dead =
+      "Totally found markings number = 2\r\nPositionsList: p1;p2;\r\nM0 = [1,0] [t1>M1;\r\nM1 = [0,1] [\r\n";
+  const std::string cut =
+      "!!!Warning : Marking number limit exceeded\r\nTotally found markings number = 1\r\nPositionsList: p1;p2;\r\n"
+      "M0 = [1,0] [t1>M0;\r\n";
+  const std::string cutAtADeadEnd =
+      "!!!Warning : Marking number limit exceeded\r\nTotally found markings number = 2\r\nPositionsList: p1;p2;\r\n"
+      "M0 = [1,0] [t1>M1;\r\nM1 = [0,1] [\r\n";
+  const struct {
+    const char* what;
+    const std::string& lines;
+    bool transient;
+    bool opened, refused;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"a dead marking", dead, false, false, true, {kDeadMarkingsMessage}},
+      {"an absorbing marking", dead, true, true, false, {}},
+      {"a graph cut by the limit", cut, false, false, false, {kLimitExceededMessage}},
+      {"a transient graph cut by the limit", cut, true, false, false, {kLimitExceededMessage}},
+      {"a graph cut where a marking has no arcs yet", cutAtADeadEnd, false, false, true, {kLimitExceededMessage}},
+  };
+  for (const auto& c : cases) {
+    host.errors.clear();
+    RecordingProgress progress;
+    std::unique_ptr<MeasureSession> session;
+    if (c.transient) {
+      session = std::make_unique<TransientSession>(doc, progress, WriteGraph(c.lines));
+    } else {
+      session = std::make_unique<SteadyStateSession>(doc, progress, WriteGraph(c.lines));
+    }
+    EXPECT_EQ(session->Open(), c.opened) << c.what;
+    EXPECT_EQ(session->Refused(), c.refused) << c.what;
+    EXPECT_EQ(host.errors, c.shown) << c.what;
+  }
+}
+
+// A marking argument whose graph grows beyond the limit ends the run with
+// the limit's message alone, no listing, and the marking put back.
+TEST_F(PerformanceSessionTest, AMarkingSweepBeyondTheLimitEndsTheRunWithItsMessage) {
+  TwoStateCycle(2, 3);
+  for (const bool transient : {false, true}) {
+    host.errors.clear();
+    RecordingProgress progress;
+    std::unique_ptr<MeasureSession> session;
+    if (transient) {
+      auto window = std::make_unique<TransientSession>(doc, progress, BuildGraph());
+      ASSERT_TRUE(window->Open());
+      window->ChooseArgument2("M(p1)");
+      window->range2 = {{"1"}, {"2"}, {"2", false}};
+      window->time = {{"0"}, {"1"}, {"2"}};
+      session = std::move(window);
+    } else {
+      auto window = std::make_unique<SteadyStateSession>(doc, progress, BuildGraph());
+      ASSERT_TRUE(window->Open());
+      window->ChooseArgument(1, "M(p1)");
+      window->range1.initial.text = "1";
+      window->range1.final.text = "2";
+      session = std::move(window);
+    }
+    session->Arguments().rebuild.markingsLimit = 2;  // one token makes two markings, two make three
+    session->AddItem(MeasureKind::TokensCount, "p2");
+    const bool started = transient ? dynamic_cast<TransientSession&>(*session).Start()
+                                   : dynamic_cast<SteadyStateSession&>(*session).Start();
+    ASSERT_TRUE(started) << transient;
+    EXPECT_FALSE(session->ResultsReady()) << transient;
+    EXPECT_TRUE(session->Listing().empty()) << transient;
+    EXPECT_EQ(host.errors, std::vector<std::string>{kLimitExceededMessage}) << transient;
+    EXPECT_EQ(dynamic_cast<TclsNodeDiscrete&>(*doc.FindObject("p1")).Tokens(), 1) << transient;
+    EXPECT_EQ(progress.status, kIdleStatus) << transient;
+  }
+}
+
 TEST_F(PerformanceSessionTest, TransientProbabilitiesOverTime) {
   TwoStateCycle(2, 3);
   RecordingProgress progress;
   TransientSession session(doc, progress, BuildGraph());
   ASSERT_TRUE(session.Open());
-  session.AddItem(kTokensCount, "p1");
+  session.AddItem(MeasureKind::TokensCount, "p1");
   session.time = {{"0"}, {"20"}, {"3"}};
   ASSERT_TRUE(session.Start());
   EXPECT_EQ(session.TimeValues(), (std::vector<double>{0, 10, 20}));
@@ -159,12 +286,34 @@ TEST_F(PerformanceSessionTest, TransientAbsorptionAndNormalisation) {
   RecordingProgress progress;
   TransientSession session(doc, progress, BuildGraph());
   ASSERT_TRUE(session.Open());
-  session.AddItem(kTokensCount, "p2");
+  session.AddItem(MeasureKind::TokensCount, "p2");
   session.time = {{"0"}, {"4"}, {"5"}};
   session.normalizationText = "2";
   ASSERT_TRUE(session.Start());
   EXPECT_DOUBLE_EQ(session.Lambda(), 1);  // twice the greatest exit rate
   for (int j = 0; j < 5; ++j) {
+    EXPECT_NEAR(TokensIn(session.Engine(), "p2", j), 1 - std::exp(-0.5 * j), 1e-9) << j;
+  }
+}
+
+// More time points than one pass over the terms sums: each pass's points
+// land at their own index.
+TEST_F(PerformanceSessionTest, ManyTimePointsTakeSeveralPasses) {
+  auto& p1 = Place("p1", 1);
+  auto& p2 = Place("p2", 0);
+  auto& t1 = Timed("t1", 0.5);
+  Join<TclsLinkNormal>(p1, t1, 1);
+  Join<TclsLinkNormal>(t1, p2, 1);
+  RecordingProgress progress;
+  TransientSession session(doc, progress, BuildGraph());
+  ASSERT_TRUE(session.Open());
+  session.AddItem(MeasureKind::TokensCount, "p2");
+  const int points = static_cast<int>(2 * kTimesPerPass + 3);
+  session.time = {{"0"}, {std::to_string(points - 1)}, {std::to_string(points)}};
+  ASSERT_TRUE(session.Start());
+  ASSERT_EQ(session.TimeValues().size(), static_cast<std::size_t>(points));
+  for (int j = 0; j < points; ++j) {
+    EXPECT_EQ(session.TimeValues()[static_cast<std::size_t>(j)], j);
     EXPECT_NEAR(TokensIn(session.Engine(), "p2", j), 1 - std::exp(-0.5 * j), 1e-9) << j;
   }
 }

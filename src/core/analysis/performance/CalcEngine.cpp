@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 
+#include "analysis/performance/MacroStateFormula.h"
 #include "formula/ExtendedArithmetic.h"
-#include "model/KelFormula.h"
-#include "host/Progress.h"
 #include "model/KelDesigner.h"
 #include "model/Links.h"
 #include "model/Places.h"
@@ -69,7 +67,10 @@ void CalcEngine::BuildGenerator() {
 
 // --- items
 
-void CalcEngine::Add(int kind, const std::string& objectText) {
+void CalcEngine::Add(MeasureKind kind, const std::string& objectText) {
+  if (IsMacroStateKind(kind)) {
+    if (auto error = MacroStateFormulaError(document_, objectText)) throw InvalidMacroState(*error);
+  }
   std::vector<std::string> objects;
   if (objectText == "T*") {
     for (const model::TclsTrans* t : transitions_) objects.push_back(t->Name());
@@ -79,8 +80,7 @@ void CalcEngine::Add(int kind, const std::string& objectText) {
     objects.push_back(objectText);
   }
   for (const std::string& object : objects) {
-    AnalyzeItem item{kind, object, true};
-    if (FindItem(item.FullName()) < 0) items_.push_back(std::move(item));
+    if (FindItem(kind, object) < 0) items_.push_back(AnalyzeItem{kind, object, true});
   }
 }
 
@@ -95,7 +95,14 @@ int CalcEngine::FindItem(const std::string& fullName) const {
   return -1;
 }
 
-std::vector<std::string> CalcEngine::ItemsOfKind(int kind) const {
+int CalcEngine::FindItem(MeasureKind kind, const std::string& object) const {
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].kind == kind && items_[i].object == object) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::vector<std::string> CalcEngine::ItemsOfKind(MeasureKind kind) const {
   std::vector<std::string> objects;
   for (const AnalyzeItem& item : items_) {
     if (item.kind == kind) objects.push_back(item.object);
@@ -103,14 +110,13 @@ std::vector<std::string> CalcEngine::ItemsOfKind(int kind) const {
   return objects;
 }
 
-void CalcEngine::AddHidden(int kind, const std::string& object) {
-  AnalyzeItem item{kind, object, false};
-  if (FindItem(item.FullName()) < 0) items_.push_back(std::move(item));
+void CalcEngine::AddHidden(MeasureKind kind, const std::string& object) {
+  if (FindItem(kind, object) < 0) items_.push_back(AnalyzeItem{kind, object, false});
 }
 
 void CalcEngine::AddOperationRatesInto(const std::string& place) {
   for (const model::TclsTrans* t : transitions_) {
-    if (ArcWeight(*t, place) > 0) AddHidden(kOperationRate, t->Name());
+    if (ArcWeight(*t, place) > 0) AddHidden(MeasureKind::OperationRate, t->Name());
   }
 }
 
@@ -118,12 +124,12 @@ void CalcEngine::ResolveDependencies() {
   std::erase_if(items_, [](const AnalyzeItem& item) { return !item.visible; });
   const std::vector<AnalyzeItem> present = items_;
   for (const AnalyzeItem& item : present) {
-    if (item.kind == kInflowRate) {
+    if (item.kind == MeasureKind::InflowRate) {
       AddOperationRatesInto(item.object);
-    } else if (item.kind == kStayTime || item.kind == kStayingCost) {
-      AddHidden(kTokensCount, item.object);
-      if (FindItem(kKindNames[kInflowRate] + item.object) < 0) {
-        AddHidden(kInflowRate, item.object);
+    } else if (item.kind == MeasureKind::StayTime || item.kind == MeasureKind::StayingCost) {
+      AddHidden(MeasureKind::TokensCount, item.object);
+      if (FindItem(MeasureKind::InflowRate, item.object) < 0) {
+        AddHidden(MeasureKind::InflowRate, item.object);
         AddOperationRatesInto(item.object);
       }
     }
@@ -138,18 +144,24 @@ void CalcEngine::AllocateResults(int n1, int n2) {
   results_.assign(static_cast<std::size_t>(n1) * static_cast<std::size_t>(n2) * items_.size(), 0.0);
 }
 
+std::size_t CalcEngine::ResultIndex(int j, int i, std::size_t item) const {
+  return (static_cast<std::size_t>(j) * static_cast<std::size_t>(n2_) + static_cast<std::size_t>(i)) * items_.size() +
+         item;
+}
+
 double CalcEngine::Result(int j, int i, std::size_t item) const {
-  const std::size_t at = (static_cast<std::size_t>(j) * static_cast<std::size_t>(n2_) + static_cast<std::size_t>(i)) *
-                             items_.size() + item;
+  const std::size_t at = ResultIndex(j, i, item);
   return at < results_.size() ? results_[at] : 0.0;
+}
+
+void CalcEngine::StoreResult(std::size_t item, int j, int i, double value) {
+  const std::size_t at = ResultIndex(j, i, item);
+  if (at < results_.size()) results_[at] = value;
 }
 
 void CalcEngine::StoreResult(const std::string& fullName, int j, int i, double value) {
   const int item = FindItem(fullName);
-  if (item < 0) return;
-  const std::size_t at = (static_cast<std::size_t>(j) * static_cast<std::size_t>(n2_) + static_cast<std::size_t>(i)) *
-                             items_.size() + static_cast<std::size_t>(item);
-  if (at < results_.size()) results_[at] = value;
+  if (item >= 0) StoreResult(static_cast<std::size_t>(item), j, i, value);
 }
 
 double CalcEngine::ResultOf(const std::string& fullName, int j, int i) const {
@@ -157,7 +169,7 @@ double CalcEngine::ResultOf(const std::string& fullName, int j, int i) const {
   return item < 0 ? 0.0 : Result(j, i, static_cast<std::size_t>(item));
 }
 
-// --- measures
+// --- the net
 
 int CalcEngine::PlaceIndex(const std::string& name) const {
   for (int p = 0; p < graph_.Places(); ++p) {
@@ -173,116 +185,29 @@ model::TclsTrans* CalcEngine::TransitionNamed(const std::string& name) const {
   return nullptr;
 }
 
+// The arcs hanging on t are the only candidates, so the document is not
+// walked for every transition and place. They hang in the order they were
+// attached, which need not be the document's: only when several lead to the
+// place does the document decide which comes first.
 double CalcEngine::ArcWeight(const model::TclsTrans& t, const std::string& place) const {
-  for (int i = 0; i < document_.ObjectCount(); ++i) {
-    const auto* arc = dynamic_cast<const model::TclsLink*>(&document_.Objects(i));
+  std::vector<const model::TclsLink*> candidates;
+  for (const model::TKelObject* dependant : t.Dependants()) {
+    const auto* arc = dynamic_cast<const model::TclsLink*>(dependant);
     if (arc == nullptr || arc->Source() != &t || arc->Destination() == nullptr) continue;
-    if (arc->Destination()->Name() != place) continue;
-    return formula::RoundHalfEven(arc->Weight().Value_Actual());
+    if (arc->Destination()->Name() == place) candidates.push_back(arc);
   }
-  return 0;
-}
-
-double CalcEngine::TokensCount(int place) const {
-  if (place < 0) return 0;
-  double sum = 0;
-  for (int m = 0; m < graph_.Markings(); ++m) {
-    sum += probabilities_[static_cast<std::size_t>(m)] * graph_.Tokens(m, place);
-  }
-  return sum;
-}
-
-// A transition fires in a marking when one of its arcs' labels names it.
-double CalcEngine::OperationRate(model::TclsTrans& t) {
-  double sum = 0;
-  for (int m = 0; m < graph_.Markings(); ++m) {
-    if (!graph_.Fires(m, t.Name())) continue;
-    ApplyToNet(m);
-    sum += probabilities_[static_cast<std::size_t>(m)] * t.RateFormula().Value_Actual();
-  }
-  return sum;
-}
-
-// A marking that nothing leaves (E = 0) adds nothing: no transition can be
-// taken there, whatever its enabling test says.
-double CalcEngine::OperationFrequency(model::TclsTrans& t) {
-  double sum = 0;
-  for (int m = 0; m < graph_.Markings(); ++m) {
-    const double exit = -generator_.diagonal[static_cast<std::size_t>(m)];
-    if (exit == 0) continue;
-    ApplyToNet(m);
-    if (!t.Open()) continue;
-    sum += probabilities_[static_cast<std::size_t>(m)] * t.RateFormula().Value_Actual() / exit;
-  }
-  return sum;
-}
-
-// The cost is read with each marking applied, so a cost that depends on the
-// marking is weighed marking by marking; a constant one gives the same sum.
-double CalcEngine::StayingCost(const std::string& name) {
-  const int place = PlaceIndex(name);
-  if (place < 0) return 0;
-  model::TclsNodeDiscrete* object = graph_.placeObjects[static_cast<std::size_t>(place)];
-  double sum = 0;
-  for (int m = 0; m < graph_.Markings(); ++m) {
-    const std::int32_t tokens = graph_.Tokens(m, place);
-    if (tokens == 0 || object == nullptr) continue;
-    ApplyToNet(m);
-    sum += probabilities_[static_cast<std::size_t>(m)] * tokens * object->Cost().Value_Actual();
-  }
-  return sum;
-}
-
-double CalcEngine::MacroStateProbability(const std::string& text) {
-  model::TKelFormula formula(&document_, nullptr, 1.0, model::fkBoolean);
-  formula.SetFormulaUnchecked("True");
-  formula.SetFormula(text);
-  double sum = 0;
-  for (int m = 0; m < graph_.Markings(); ++m) {
-    ApplyToNet(m);
-    if (formula.Value_Actual() != 0) sum += probabilities_[static_cast<std::size_t>(m)];
-  }
-  return sum;
-}
-
-void CalcEngine::EvaluateMeasures(int j, int i, Progress& progress) {
-  progress.SetStatus(kCalculatingStatus);
-  progress.SetGauge(0);
-  auto name = [](int kind, const std::string& object) { return kKindNames[static_cast<std::size_t>(kind)] + object; };
-  for (const std::string& p : ItemsOfKind(kTokensCount)) StoreResult(name(kTokensCount, p), j, i, TokensCount(PlaceIndex(p)));
-  for (const std::string& t : ItemsOfKind(kOperationRate)) {
-    model::TclsTrans* transition = TransitionNamed(t);
-    StoreResult(name(kOperationRate, t), j, i, transition != nullptr ? OperationRate(*transition) : 0);
-  }
-  for (const std::string& t : ItemsOfKind(kOperationFreq)) {
-    model::TclsTrans* transition = TransitionNamed(t);
-    StoreResult(name(kOperationFreq, t), j, i, transition != nullptr ? OperationFrequency(*transition) : 0);
-  }
-  for (const std::string& p : ItemsOfKind(kInflowRate)) {
-    double inflow = 0;
-    for (const model::TclsTrans* t : transitions_) {
-      inflow += ArcWeight(*t, p) * ResultOf(name(kOperationRate, t->Name()), j, i);
+  if (candidates.empty()) return 0;
+  const model::TclsLink* first = candidates.front();
+  if (candidates.size() > 1) {
+    for (int i = 0; i < document_.ObjectCount(); ++i) {
+      const model::TKelObject* object = &document_.Objects(i);
+      if (std::find(candidates.begin(), candidates.end(), object) != candidates.end()) {
+        first = static_cast<const model::TclsLink*>(object);
+        break;
+      }
     }
-    StoreResult(name(kInflowRate, p), j, i, inflow);
   }
-  // A place that tokens never enter holds them for no time when it holds
-  // none, and for ever when it does.
-  for (const std::string& p : ItemsOfKind(kStayTime)) {
-    const double tokens = ResultOf(name(kTokensCount, p), j, i);
-    const double inflow = ResultOf(name(kInflowRate, p), j, i);
-    double stay = 0;
-    if (inflow != 0) {
-      stay = tokens / inflow;
-    } else if (tokens != 0) {
-      stay = std::numeric_limits<double>::infinity();
-    }
-    StoreResult(name(kStayTime, p), j, i, stay);
-  }
-  for (const std::string& p : ItemsOfKind(kStayingCost)) StoreResult(name(kStayingCost, p), j, i, StayingCost(p));
-  for (const std::string& f : ItemsOfKind(kMacroState)) {
-    StoreResult(name(kMacroState, f), j, i, MacroStateProbability(f));
-  }
-  if (graph_.Markings() > 0) ApplyToNet(0);
+  return formula::RoundHalfEven(first->Weight().Value_Actual());
 }
 
 }  // namespace tessaly::performance

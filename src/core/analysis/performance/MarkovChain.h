@@ -89,19 +89,26 @@ struct UniformizedChain {
 };
 UniformizedChain Uniformize(const Generator& q, double normalisation);
 
-// p_0 .. p_K: p_0 is the unit vector of marking 0, p_r = p_(r-1) P.
-// Returns false when stopped (the vectors made so far are kept). A k below 1
-// is taken as 1.
-bool PrepareVectors(const UniformizedChain& chain, int k, std::vector<std::vector<double>>& vectors,
-                    Progress& progress);
+// The probabilities of the markings at several times, as summed in
+// extended precision.
+struct TransientDistributions {
+  std::vector<std::vector<long double>> sums;  // one per time, in the order asked
+  // pi(t) of the time at `index`, in doubles.
+  std::vector<double> Probabilities(std::size_t index) const;
+};
 
-// pi(t) = sum over k of Poisson(k; Lambda t) p_k, the weights carried in
-// extended precision and scaled so that a large Lambda t never underflows
-// to nothing. Returns false when stopped (probabilities left as they were).
-bool TransientAt(const UniformizedChain& chain, const std::vector<std::vector<double>>& vectors, double t,
-                 std::vector<double>& probabilities, Progress& progress);
+// pi(t) = sum over r = 0..k of Poisson(r; Lambda t) p_r for every t of
+// `times`, p_0 the unit vector of marking 0 and p_r = p_(r-1) P, the weights
+// carried in extended precision and scaled so that a large Lambda t never
+// underflows to nothing. Each term is made once and added into every time's
+// sum before the next is made, so the memory is one vector per time and two
+// more, whatever k. A k below 1 is taken as 1. Progress: the status, the
+// gauge at r / k (set when it changes) and events after every product, where
+// a stop is seen; a stop returns false and leaves `distributions` as it was.
+bool SolveTransient(const UniformizedChain& chain, int k, const std::vector<double>& times,
+                    TransientDistributions& distributions, Progress& progress);
 
-// The weights w_0 .. w_k of TransientAt: Poisson(i; lambdaT) for i <= k.
+// The weights w_0 .. w_k of SolveTransient: Poisson(i; lambdaT) for i <= k.
 // While e^(-lambdaT) is a normal number they follow the recurrence
 // w_0 = e^(-lambdaT), w_i = w_(i-1) lambdaT / i; beyond, they start from the
 // largest weight within 0..k, taken from its logarithm, and run outwards, so

@@ -66,12 +66,13 @@ class GraphParser {
     } else if (line.find("Positions") != std::string_view::npos) {
       Positions(line);
     } else if (!line.empty() && line.back() == '[' && !acceptAbsorbing_) {
-      document_.GetHost().ShowError(kDeadMarkingsMessage);
-      throw std::runtime_error("Sux");
+      // The markings where a graph was cut have no successors written; they
+      // are not dead, and the limit is what the user has to change.
+      throw GraphRefused(cutByLimit_ ? kLimitExceededMessage : kDeadMarkingsMessage);
     } else if (line.find('[') != std::string_view::npos) {
       Marking(line);
     } else if (line.find("!!!") != std::string_view::npos) {
-      document_.GetHost().ShowError(kLimitExceededMessage);
+      cutByLimit_ = true;
       return false;
     }
     return true;
@@ -159,6 +160,7 @@ class GraphParser {
   MarkovGraph& graph_;
   std::unordered_map<std::string, int> labelIndex_;
   bool positionsRead_ = false;
+  bool cutByLimit_ = false;
 };
 
 }  // namespace

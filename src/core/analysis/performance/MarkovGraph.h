@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,14 @@ namespace tessaly::performance {
 
 inline constexpr const char* kDeadMarkingsMessage = "Petry Net contains dead markings. Calculation aborted!";
 inline constexpr const char* kLimitExceededMessage = "Markings limit Exceeded. Calculation aborted!";
+
+// A graph the Markov model cannot be made of. The message is the text the
+// user is shown; the reader shows nothing itself, so that the window or the
+// command line says it once.
+class GraphRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // An arc of the graph file as the Markov model reads it.
 struct MarkovArc {
@@ -52,10 +61,12 @@ struct MarkovGraph {
   bool Fires(int m, const std::string& name) const;
 };
 
-// Reads a graph file. A marking without arcs is refused (the dead-markings
-// message through the document's host, then an exception "Sux") unless
-// `acceptAbsorbing`; the limit warning is shown the same way and makes the
-// result false. Labels are resolved to the document's transitions.
+// Reads a graph file. A marking without arcs is refused with GraphRefused
+// unless `acceptAbsorbing`, with the dead-markings message, or with the
+// limit's when the graph was cut there. Otherwise a graph cut by the
+// markings limit is read to its end and makes the result false, for the
+// caller to tell with kLimitExceededMessage. Labels are resolved to the
+// document's transitions.
 bool LoadGraph(const std::filesystem::path& path, model::TKelDesigner& document, bool acceptAbsorbing,
                MarkovGraph& graph);
 bool LoadGraphText(const std::string& text, model::TKelDesigner& document, bool acceptAbsorbing, MarkovGraph& graph);

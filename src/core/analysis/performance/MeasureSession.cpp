@@ -1,10 +1,13 @@
 #include "analysis/performance/MeasureSession.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "analysis/performance/BreakableProgress.h"
 #include "analysis/performance/Listing.h"
+#include "analysis/performance/MacroStateFormula.h"
 #include "host/Progress.h"
+#include "model/KelDesigner.h"
 
 namespace tessaly::performance {
 
@@ -23,14 +26,30 @@ MeasureSession::MeasureSession(model::TKelDesigner& document, Progress& progress
 MeasureSession::~MeasureSession() = default;
 
 bool MeasureSession::Open() {
-  if (!engine_.LoadGraph(graphFile_, acceptAbsorbing_)) return false;
+  refused_ = false;
+  try {
+    if (!engine_.LoadGraph(graphFile_, acceptAbsorbing_)) {
+      document_.GetHost().ShowError(kLimitExceededMessage);
+      return false;
+    }
+  } catch (const GraphRefused& refusal) {
+    refused_ = true;
+    document_.GetHost().ShowError(refusal.what());
+    return false;
+  }
   engine_.BuildGenerator();
   return true;
 }
 
-void MeasureSession::AddItem(int kind, const std::string& objectText) {
+void MeasureSession::AddItem(MeasureKind kind, const std::string& objectText) {
   engine_.Add(kind, objectText);
   resultsReady_ = false;
+}
+
+bool MeasureSession::MacroStateSettable(const std::string& text) {
+  const std::optional<std::string> error = MacroStateFormulaError(document_, text);
+  if (error) document_.GetHost().ShowError(*error);
+  return !error;
 }
 
 void MeasureSession::DeleteItem(std::size_t index) {
@@ -52,6 +71,12 @@ void MeasureSession::BackToIdle() {
   progress_.SetStatus(kIdleStatus);
   iterationsStatus_ = kNoIterationsStatus;
   progress_.SetGauge(5);
+}
+
+void MeasureSession::ShowRefusal(const GraphRefused& refusal) {
+  resultsReady_ = false;
+  listing_.clear();
+  document_.GetHost().ShowError(refusal.what());
 }
 
 void MeasureSession::SaveListing(std::filesystem::path path) const { SaveListingFile(std::move(path), listing_); }

@@ -29,15 +29,22 @@ class MeasureSession {
   virtual ~MeasureSession();
 
   // The window is shown: reads the graph file and builds the generator.
-  // False when the graph was cut by the limit (nothing can be computed);
-  // a dead marking raises (unless markings without arcs are absorbing).
+  // False when nothing can be computed, the user having been told why once:
+  // a graph cut by the markings limit (the window opens all the same), or
+  // one refused for its dead markings (Refused(): the window does not open).
   bool Open();
+  bool Refused() const { return refused_; }
 
   CalcEngine& Engine() { return engine_; }
   SweepArguments& Arguments() { return arguments_; }
 
-  // The values list; every change clears ResultsReady.
-  void AddItem(int kind, const std::string& objectText);
+  // The values list; every change clears ResultsReady. A macro-state text
+  // that is not a formula is refused with InvalidMacroState.
+  void AddItem(MeasureKind kind, const std::string& objectText);
+  // The selection dialog's macro-state field takes Enter: the text is read
+  // as a formula, the user is shown why when it is none, and "Set" is
+  // enabled only when it is one.
+  bool MacroStateSettable(const std::string& text);
   void DeleteItem(std::size_t index);
   void ClearItems();
 
@@ -53,10 +60,13 @@ class MeasureSession {
   bool HasVisibleItems() const;
   // Back to idle after a run, also after an error.
   void BackToIdle();
+  // A run's graph that could not be read again after a marking argument
+  // changed: the one message the user sees, and the run ends.
+  void ShowRefusal(const GraphRefused& refusal);
 
   model::TKelDesigner& document_;
   Progress& progress_;
-  bool running_ = false, breakRequested_ = false, resultsReady_ = false;
+  bool running_ = false, breakRequested_ = false, resultsReady_ = false, refused_ = false;
   std::unique_ptr<Progress> breakAware_;
   CalcEngine engine_;
   SweepArguments arguments_;

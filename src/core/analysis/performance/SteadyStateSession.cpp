@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <stdexcept>
 
 #include "analysis/performance/Listing.h"
 #include "host/Progress.h"
@@ -69,6 +68,10 @@ bool SteadyStateSession::Start() {
   running_ = true;
   try {
     Run(static_cast<int>(points1.size()), static_cast<int>(points2.size()));
+  } catch (const GraphRefused& refusal) {
+    BackToIdle();
+    ShowRefusal(refusal);
+    return true;
   } catch (...) {
     BackToIdle();
     throw;

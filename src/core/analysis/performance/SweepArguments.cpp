@@ -1,7 +1,6 @@
 #include "analysis/performance/SweepArguments.h"
 
 #include <cmath>
-#include <stdexcept>
 
 #include "analysis/performance/CalcEngine.h"
 #include "analysis/reachability/ReachabilitySession.h"
@@ -100,7 +99,7 @@ void SweepArguments::RebuildGraph() {
     window.Close();
   }
   document.SetUpdateLock(locked);
-  if (!engine_.LoadGraph(graphFile_, acceptAbsorbing)) throw std::runtime_error(kGraphNotReloaded);
+  if (!engine_.LoadGraph(graphFile_, acceptAbsorbing)) throw GraphRefused(kLimitExceededMessage);
 }
 
 }  // namespace tessaly::performance

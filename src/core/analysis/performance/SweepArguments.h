@@ -17,7 +17,6 @@ class CalcEngine;
 
 inline constexpr const char* kNoArgument = "None";
 inline constexpr const char* kRebuildingStatus = "NOW - REBUILDING RA graph. WAIT!!";
-inline constexpr const char* kGraphNotReloaded = "It suXX";
 
 // The "RG builder settings" with which a marking argument rebuilds the graph.
 reachability::BuildSettings DefaultRebuildSettings();
@@ -34,7 +33,8 @@ class SweepArguments {
 
   double Get(const std::string& text) const;
   // A marking argument rebuilds the graph with `rebuild` and reads it again;
-  // a graph that cannot be read again ends the run ("It suXX").
+  // a graph that cannot be read again ends the run with GraphRefused and the
+  // reason (dead markings, or the markings limit) as its message.
   void Set(const std::string& text, double value);
 
   reachability::BuildSettings rebuild = DefaultRebuildSettings();

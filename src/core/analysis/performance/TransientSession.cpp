@@ -47,12 +47,14 @@ bool TransientSession::Start() {
   running_ = true;
   try {
     Run(times, points2);
+  } catch (const GraphRefused& refusal) {
+    BackToIdle();
+    ShowRefusal(refusal);
+    return true;
   } catch (...) {
-    vectors_.clear();
     BackToIdle();
     throw;
   }
-  vectors_.clear();  // the P-vectors live for the run only
   BackToIdle();
   return true;
 }
@@ -78,17 +80,8 @@ void TransientSession::Run(const std::vector<double>& times, const std::vector<d
       engine_.BuildGenerator();
       progress_.SetStatus(kUniformizeStatus);
       chain_ = Uniformize(engine_.Q(), Normalization());
-      progress_.SetStatus(kPrepareVectorsStatus);
-      if (!PrepareVectors(chain_, PrecisionIndex(), vectors_, *breakAware_) || breakRequested_) break;
-      for (int j = 0; j < n1; ++j) {
-        const double t = times[static_cast<std::size_t>(j)];
-        if (!TransientAt(chain_, vectors_, t, engine_.Probabilities(), *breakAware_)) break;
-        WarnWhenTruncated(t, PrecisionIndex());
-        engine_.EvaluateMeasures(j, i, *breakAware_);
-        timeValues_[static_cast<std::size_t>(j)] = t;
-        iterationsStatus_ = "Iterations to go: " + std::to_string(n1 * (n2 - i) - j);
-        breakAware_->ProcessEvents();
-        if (breakRequested_) break;
+      for (std::size_t first = 0; first < times.size() && !breakRequested_; first += kTimesPerPass) {
+        if (!EvaluatePass(times, first, std::min(times.size(), first + kTimesPerPass), i)) break;
       }
       values2_[static_cast<std::size_t>(i)] = points2[static_cast<std::size_t>(i)];
       breakAware_->ProcessEvents();
@@ -106,6 +99,26 @@ void TransientSession::Run(const std::vector<double>& times, const std::vector<d
   if (breakRequested_) return;
   listing_ = argument2 == kNoArgument ? OneDimensionalListing(engine_, "Time", timeValues_)
                                       : TwoDimensionalListing(engine_, "Time", timeValues_, argument2, values2_);
+}
+
+bool TransientSession::EvaluatePass(const std::vector<double>& times, std::size_t first, std::size_t last, int i) {
+  const int n1 = static_cast<int>(times.size()), n2 = static_cast<int>(values2_.size());
+  const std::vector<double> pass(times.begin() + static_cast<std::ptrdiff_t>(first),
+                                 times.begin() + static_cast<std::ptrdiff_t>(last));
+  TransientDistributions distributions;
+  if (!SolveTransient(chain_, PrecisionIndex(), pass, distributions, *breakAware_) || breakRequested_) return false;
+  for (std::size_t index = 0; index < pass.size(); ++index) {
+    const int j = static_cast<int>(first + index);
+    const double t = pass[index];
+    engine_.Probabilities() = distributions.Probabilities(index);
+    WarnWhenTruncated(t, PrecisionIndex());
+    engine_.EvaluateMeasures(j, i, *breakAware_);
+    timeValues_[static_cast<std::size_t>(j)] = t;
+    iterationsStatus_ = "Iterations to go: " + std::to_string(n1 * (n2 - i) - j);
+    breakAware_->ProcessEvents();
+    if (breakRequested_) return false;
+  }
+  return true;
 }
 
 // The sum over K terms loses the Poisson weight beyond K; once Lambda t

@@ -15,6 +15,12 @@ class Progress;
 
 namespace tessaly::performance {
 
+// The time points one pass over the uniformization's terms sums at once. Each
+// holds a vector of the markings in extended precision; more points than
+// this take more passes, each making the terms again, so that the memory
+// stays a bounded number of vectors.
+inline constexpr std::size_t kTimesPerPass = 16;
+
 // The transient analysis window without its widgets: time as the first
 // argument, an optional second one, uniformization with its normalisation
 // coefficient and precision index, the run with Break and the listing.
@@ -48,8 +54,11 @@ class TransientSession : public MeasureSession {
   double Normalization() const;
   int PrecisionIndex() const;
 
+  // Evaluates the measures at the times [first, last) of one pass; false
+  // when stopped.
+  bool EvaluatePass(const std::vector<double>& times, std::size_t first, std::size_t last, int i);
+
   UniformizedChain chain_;
-  std::vector<std::vector<double>> vectors_;
   std::vector<double> timeValues_, values2_;
   bool truncationShown_ = false;
 };

@@ -1,6 +1,6 @@
-// Transient probabilities by uniformization: P = I + Q / Lambda, the vectors
-// p_r = p_0 P^r made once, and pi(t) = sum of Poisson(r; Lambda t) p_r for
-// every time asked.
+// Transient probabilities by uniformization: P = I + Q / Lambda, the terms
+// p_r = p_0 P^r made one after the other, and pi(t) = sum of
+// Poisson(r; Lambda t) p_r for every time asked, all in the same pass.
 
 #include <algorithm>
 #include <cmath>
@@ -40,36 +40,6 @@ UniformizedChain Uniformize(const Generator& q, double normalisation) {
   return chain;
 }
 
-bool PrepareVectors(const UniformizedChain& chain, int k, std::vector<std::vector<double>>& vectors,
-                    Progress& progress) {
-  progress.SetStatus(kPrepareVectorsStatus);
-  k = std::max(k, 1);
-  const CompressedRows& p = chain.p;
-  const auto size = static_cast<std::size_t>(p.rows);
-  vectors.clear();
-  vectors.reserve(static_cast<std::size_t>(k) + 1);
-  vectors.emplace_back(size, 0.0);
-  if (size > 0) vectors[0][0] = 1.0;
-  int gauge = -1;
-  for (int r = 1; r <= k; ++r) {
-    const std::vector<double>& previous = vectors.back();
-    std::vector<double> next(size, 0.0);
-    for (std::size_t m = 0; m < size; ++m) {
-      const double x = previous[m];
-      if (x == 0) continue;
-      for (std::int64_t e = p.rowStart[m]; e < p.rowStart[m + 1]; ++e) next[p.column[e]] += x * p.value[e];
-    }
-    vectors.push_back(std::move(next));
-    if (const int percent = static_cast<int>(std::lround(r * 100.0 / k)); percent != gauge) {
-      gauge = percent;
-      progress.SetGauge(gauge);
-    }
-    progress.ProcessEvents();
-    if (progress.StopRequested()) return false;
-  }
-  return true;
-}
-
 std::vector<long double> PoissonWeights(double lambdaT, int k) {
   k = std::max(k, 0);
   std::vector<long double> w(static_cast<std::size_t>(k) + 1, 0.0L);
@@ -107,23 +77,58 @@ long double TruncatedMass(const std::vector<long double>& weights) {
   return sum;
 }
 
-bool TransientAt(const UniformizedChain& chain, const std::vector<std::vector<double>>& vectors, double t,
-                 std::vector<double>& probabilities, Progress& progress) {
-  if (vectors.empty()) return true;
-  const std::size_t size = vectors[0].size();
-  const int k = static_cast<int>(vectors.size()) - 1;
-  const std::vector<long double> w = PoissonWeights(chain.lambda * t, k);
-  std::vector<long double> sum(size, 0.0L);
-  for (int r = 0; r <= k; ++r) {
-    if (w[r] != 0) {
-      const std::vector<double>& p = vectors[r];
-      for (std::size_t m = 0; m < size; ++m) sum[m] += w[r] * p[m];
+std::vector<double> TransientDistributions::Probabilities(std::size_t index) const {
+  const std::vector<long double>& sum = sums[index];
+  std::vector<double> probabilities(sum.size());
+  for (std::size_t m = 0; m < sum.size(); ++m) probabilities[m] = static_cast<double>(sum[m]);
+  return probabilities;
+}
+
+namespace {
+
+// p_r = p_(r-1) P, into `next`.
+void NextTerm(const CompressedRows& p, const std::vector<double>& previous, std::vector<double>& next) {
+  std::fill(next.begin(), next.end(), 0.0);
+  for (std::size_t m = 0; m < previous.size(); ++m) {
+    const double x = previous[m];
+    if (x == 0) continue;
+    for (std::int64_t e = p.rowStart[m]; e < p.rowStart[m + 1]; ++e) next[p.column[e]] += x * p.value[e];
+  }
+}
+
+void AddTerm(long double weight, const std::vector<double>& term, std::vector<long double>& sum) {
+  if (weight == 0) return;
+  for (std::size_t m = 0; m < term.size(); ++m) sum[m] += weight * term[m];
+}
+
+}  // namespace
+
+bool SolveTransient(const UniformizedChain& chain, int k, const std::vector<double>& times,
+                    TransientDistributions& distributions, Progress& progress) {
+  progress.SetStatus(kPrepareVectorsStatus);
+  k = std::max(k, 1);
+  const auto size = static_cast<std::size_t>(chain.p.rows);
+  std::vector<std::vector<long double>> weights, sums;
+  for (const double t : times) {
+    weights.push_back(PoissonWeights(chain.lambda * t, k));
+    sums.emplace_back(size, 0.0L);
+  }
+  std::vector<double> term(size, 0.0), next(size, 0.0);
+  if (size > 0) term[0] = 1.0;
+  for (std::size_t j = 0; j < times.size(); ++j) AddTerm(weights[j][0], term, sums[j]);
+  int gauge = -1;
+  for (int r = 1; r <= k; ++r) {
+    NextTerm(chain.p, term, next);
+    term.swap(next);
+    for (std::size_t j = 0; j < times.size(); ++j) AddTerm(weights[j][static_cast<std::size_t>(r)], term, sums[j]);
+    if (const int percent = static_cast<int>(std::lround(r * 100.0 / k)); percent != gauge) {
+      gauge = percent;
+      progress.SetGauge(gauge);
     }
     progress.ProcessEvents();
     if (progress.StopRequested()) return false;
   }
-  probabilities.assign(size, 0.0);
-  for (std::size_t m = 0; m < size; ++m) probabilities[m] = static_cast<double>(sum[m]);
+  distributions.sums = std::move(sums);
   return true;
 }
 
