@@ -3,15 +3,16 @@
 #include <charconv>
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <span>
 #include <utility>
-#include <typeinfo>
 #include <unordered_map>
 
 #include "host/Progress.h"
 #include "model/ArcCollection.h"
 #include "model/KelDesigner.h"
 #include "model/Links.h"
+#include "model/ObjectsOf.h"
 #include "model/Places.h"
 #include "model/Transitions.h"
 
@@ -70,10 +71,9 @@ std::vector<Position> OrderPositions(const std::vector<Position>& added) {
 
 std::vector<Position> OrderPositions(const model::TKelDesigner& document, const GroupFilter& filter) {
   std::vector<Position> added;
-  for (int i = 0; i < document.ObjectCount(); ++i) {
-    auto* place = dynamic_cast<model::TclsNode*>(&document.Objects(i));
-    if (place == nullptr || !PassesFilter(filter, *place)) continue;
-    added.push_back({place->Name(), dynamic_cast<model::TclsNodeContinuous*>(place) != nullptr, place});
+  for (model::TclsNode& place : model::ObjectsOf<model::TclsNode>(document)) {
+    if (!PassesFilter(filter, place)) continue;
+    added.push_back({place.Name(), place.AsContinuousPlace() != nullptr, &place});
   }
   return OrderPositions(added);
 }
@@ -86,18 +86,16 @@ ClassicalBuilder::~ClassicalBuilder() = default;
 
 void ClassicalBuilder::CollectTransitions() {
   std::vector<TclsTrans*> transitions;
-  for (int i = 0; i < document_.ObjectCount(); ++i) {
-    auto* t = dynamic_cast<TclsTrans*>(&document_.Objects(i));
-    if (t != nullptr && PassesFilter(filter_, *t)) transitions.push_back(t);
+  for (TclsTrans& t : model::ObjectsOf<TclsTrans>(document_)) {
+    if (PassesFilter(filter_, t)) transitions.push_back(&t);
   }
   if (!filter_) {
     model::CollectArcsOfAll(document_);
   } else {
     auto passes = [this](const model::TclsLink& arc) { return filter_(arc); };
     for (TclsTrans* t : transitions) t->CollectArcs(passes);
-    for (int i = 0; i < document_.ObjectCount(); ++i) {
-      auto* place = dynamic_cast<model::TclsNode*>(&document_.Objects(i));
-      if (place != nullptr && filter_(*place)) place->CollectArcs();
+    for (model::TclsNode& place : model::ObjectsOf<model::TclsNode>(document_)) {
+      if (filter_(place)) place.CollectArcs();
     }
   }
   graph_->SetTransitions(std::move(transitions));
@@ -231,13 +229,14 @@ const std::vector<TclsTrans*>& ClassicalBuilder::EnabledTransitions(bool priorit
   for (std::size_t i = 0; i < transitions.size(); ++i) {
     TclsTrans* t = transitions[i];
     if (IsContinuous(*t) || !t->Open()) continue;
-    int comparison = 2;  // without priority mode every open transition ties
+    // Without priority mode every open transition ties.
+    std::weak_ordering comparison = std::weak_ordering::equivalent;
     if (priorityMode && !enabled_.empty()) comparison = t->ComparePriority(*enabled_.front());
-    if (comparison == 0) {  // the new one wins
+    if (comparison > 0) {  // the new one wins
       enabled_.clear();
       enabledLabels_.clear();
     }
-    if (comparison != 1) {
+    if (comparison >= 0) {
       enabled_.push_back(t);
       enabledLabels_.push_back(graph_->TransitionLabel(static_cast<int>(i)));
     }

@@ -14,6 +14,7 @@
 #include "formula/ExtendedArithmetic.h"
 #include "model/KelDesigner.h"
 #include "model/Links.h"
+#include "model/ObjectsOf.h"
 #include "model/Places.h"
 #include "model/Transitions.h"
 #include "text/NumberFormat.h"
@@ -97,20 +98,15 @@ void ReachabilitySession::LeaveBusy() {
 
 void ReachabilitySession::FillStatistics() {
   statistics_ = NetStatistics{};
-  for (int i = 0; i < document_.ObjectCount(); ++i) {
-    model::TKelObject& object = document_.Objects(i);
-    if (auto* place = dynamic_cast<model::TclsNode*>(&object)) {
-      ++statistics_.positions;
-      // Markers are whole tokens: a continuous level adds none.
-      if (auto* discrete = dynamic_cast<model::TclsNodeDiscrete*>(place)) {
-        statistics_.markers += static_cast<long long>(formula::RoundHalfEven(discrete->Tokens()));
-      }
-    } else if (dynamic_cast<model::TclsTrans*>(&object) != nullptr) {
-      ++statistics_.transitions;
-    } else if (dynamic_cast<model::TclsLink*>(&object) != nullptr) {
-      ++statistics_.links;
+  for (model::TclsNode& place : model::ObjectsOf<model::TclsNode>(document_)) {
+    ++statistics_.positions;
+    // Markers are whole tokens: a continuous level adds none.
+    if (const model::TclsNodeDiscrete* discrete = place.AsDiscretePlace()) {
+      statistics_.markers += static_cast<long long>(formula::RoundHalfEven(discrete->Tokens()));
     }
   }
+  statistics_.transitions = model::ObjectsOf<model::TclsTrans>(document_).size();
+  statistics_.links = model::ObjectsOf<model::TclsLink>(document_).size();
 }
 
 void ReachabilitySession::Build() {
@@ -197,9 +193,9 @@ void ReachabilitySession::BuildTensorial() {
   if (visible_) document_.SetSimulationMode(true);
   FillStatistics();
   std::vector<std::pair<model::TclsNode*, double>> marking;
-  for (int i = 0; i < document_.ObjectCount(); ++i) {
-    if (auto* p = dynamic_cast<model::TclsNodeDiscrete*>(&document_.Objects(i))) marking.emplace_back(p, p->Tokens());
-    if (auto* b = dynamic_cast<model::TclsNodeContinuous*>(&document_.Objects(i))) marking.emplace_back(b, b->Level());
+  for (model::TclsNode& place : model::ObjectsOf<model::TclsNode>(document_)) {
+    if (auto* p = place.AsDiscretePlace()) marking.emplace_back(p, p->Tokens());
+    if (auto* b = place.AsContinuousPlace()) marking.emplace_back(b, b->Level());
   }
   auto putMarkingBack = [&] {
     if (!settings_.resetInitialMarking) return;

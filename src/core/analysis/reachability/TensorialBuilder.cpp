@@ -6,6 +6,7 @@
 #include "model/ArcCollection.h"
 #include "model/KelDesigner.h"
 #include "model/Links.h"
+#include "model/ObjectsOf.h"
 #include "model/Places.h"
 #include "model/Transitions.h"
 
@@ -101,14 +102,13 @@ std::unique_ptr<ReachabilityGraph> TensorialBuilder::Build() {
 
 void TensorialBuilder::RecordReturnPlaces(GroupDescriptor& group, int nextGroup) {
   const std::string& second = group.outgoing[1];
-  for (int i = 0; i < document_.ObjectCount(); ++i) {
-    const auto* arc = dynamic_cast<const model::TclsLink*>(&document_.Objects(i));
-    if (arc == nullptr || arc->Source() == nullptr || arc->Destination() == nullptr) continue;
-    if (arc->Source()->Name() != second) continue;
-    const auto tag = ParseGroupTag(arc->Group());
+  for (const model::TclsLink& arc : model::ObjectsOf<model::TclsLink>(document_)) {
+    if (arc.Source() == nullptr || arc.Destination() == nullptr) continue;
+    if (arc.Source()->Name() != second) continue;
+    const auto tag = ParseGroupTag(arc.Group());
     if (!tag || tag->kind != 'g') continue;
-    if (tag->a == nextGroup) group.returnPlaceNext = arc->Destination()->Name();
-    if (tag->a == group.number) group.returnPlaceHere = arc->Destination()->Name();
+    if (tag->a == nextGroup) group.returnPlaceNext = arc.Destination()->Name();
+    if (tag->a == group.number) group.returnPlaceHere = arc.Destination()->Name();
   }
 }
 
