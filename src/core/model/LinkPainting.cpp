@@ -10,6 +10,7 @@
 #include "graphics/Canvas.h"
 #include "model/KelDesigner.h"
 #include "model/Links.h"
+#include "model/NetColours.h"
 #include "model/PivotPoint.h"
 #include "text/NumberFormat.h"
 
@@ -19,10 +20,6 @@ namespace {
 using graphics::Brush;
 using graphics::Pen;
 using graphics::PointF;
-
-constexpr graphics::Colour kDiscreteColour = 0xFF0000;
-constexpr graphics::Colour kContinuousColour = 0x804040;
-constexpr graphics::Colour kWeightColour = 0x808080;
 
 PointF Along(PointF from, PointF u, double distance) { return {from.x + u.x * distance, from.y + u.y * distance}; }
 PointF Aside(PointF at, PointF u, double offset) { return {at.x - u.y * offset, at.y + u.x * offset}; }

@@ -18,10 +18,6 @@ namespace tessaly::model {
 
 namespace {
 
-// Holding this many tokens (or this much level) stands for "unbounded":
-// firings leave such a place alone.
-constexpr double kUnbounded = 99999;
-
 TclsNodeDiscrete* AsDiscrete(TKelNode* node) { return node != nullptr ? node->AsDiscretePlace() : nullptr; }
 TclsNodeContinuous* AsContinuous(TKelNode* node) { return node != nullptr ? node->AsContinuousPlace() : nullptr; }
 
@@ -47,15 +43,12 @@ bool InputAllows(const TclsLink& arc) {
   return true;
 }
 
-// A capacity of 0 or less, or of 9999 or more, sets no limit.
-bool HasCapacityLimit(int capacity) { return capacity > 0 && capacity < 9999; }
-
 bool OutputAllows(const TclsLink& arc) {
   const double w = arc.Weight().Value_Actual();
   switch (arc.Kind()) {
     case ArcKind::Normal:
       if (const TclsNodeDiscrete* place = AsDiscrete(arc.Destination())) {
-        if (HasCapacityLimit(place->Capacity())) return place->Tokens() + w <= place->Capacity();
+        if (place->HasCapacityLimit()) return place->Tokens() + w <= place->Capacity();
       }
       return true;
     case ArcKind::Continuous:

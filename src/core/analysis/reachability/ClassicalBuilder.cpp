@@ -123,15 +123,14 @@ void ClassicalBuilder::Prepare() {
   if (settings_.balanceCalculation) graph_->SetOpenContinuous(m0, OpenContinuousText());
 }
 
-// A place that its own limit keeps bounded (a capacity below 9999, a
-// continuous bound below the unbounded value) is never accelerated to it:
+// A place that its own limit keeps bounded (a capacity, a continuous bound
+// below the unbounded value) is never accelerated to it:
 // its count cannot grow without end, whatever the covering ancestor says.
 bool ClassicalBuilder::MayBeUnbounded(const Position& position) const {
   if (position.continuous) {
-    return static_cast<const model::TclsNodeContinuous*>(position.place)->BoundMax() >= kOmega;
+    return static_cast<const model::TclsNodeContinuous*>(position.place)->BoundMax() >= model::kUnbounded;
   }
-  const int capacity = static_cast<const model::TclsNodeDiscrete*>(position.place)->Capacity();
-  return !(capacity > 0 && capacity < 9999);
+  return !static_cast<const model::TclsNodeDiscrete*>(position.place)->HasCapacityLimit();
 }
 
 // Values are read with -0 turned into 0 (they compare equal, and the index
@@ -306,7 +305,7 @@ bool ClassicalBuilder::ApplyOmega(int parent) {
       bool changed = false;
       for (std::size_t i = 0; i < values_.size(); ++i) {
         if (ancestor[i] < values_[i] && accelerable_[i]) {
-          values_[i] = kOmega;
+          values_[i] = model::kUnbounded;
           changed = true;
         }
       }
