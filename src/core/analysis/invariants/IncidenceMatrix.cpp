@@ -1,7 +1,6 @@
 #include "analysis/invariants/IncidenceMatrix.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +12,7 @@
 #include "model/ObjectsOf.h"
 #include "model/Places.h"
 #include "model/Transitions.h"
+#include "text/CaseFolding.h"
 
 namespace tessaly::invariants {
 
@@ -25,7 +25,7 @@ constexpr std::size_t kNameField = 25;
 std::string NameKey(std::string_view name) {
   std::string key;
   if (name.size() < kNameField) key.assign(kNameField - name.size(), ' ');
-  for (const char c : name) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  key += text::UpperCase(name);
   return key;
 }
 

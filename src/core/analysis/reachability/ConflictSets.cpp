@@ -1,7 +1,6 @@
 #include "analysis/reachability/ConflictSets.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
 #include "model/KelDesigner.h"
@@ -9,17 +8,14 @@
 #include "model/ObjectsOf.h"
 #include "model/Places.h"
 #include "model/Transitions.h"
+#include "text/CaseFolding.h"
 
 namespace tessaly::reachability {
 namespace {
 
 // Sorted lists compare names as the file and the name index do: without
 // regard to case.
-bool NameLess(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-  });
-}
+bool NameLess(const std::string& a, const std::string& b) { return text::LessIgnoringCase(a, b); }
 
 void AddName(std::vector<std::string>& names, const std::string& name) {
   const auto at = std::lower_bound(names.begin(), names.end(), name, NameLess);
