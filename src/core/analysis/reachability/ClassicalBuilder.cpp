@@ -325,7 +325,6 @@ bool ClassicalBuilder::ExplorePass() {
     ++exploreCursor_;
     progress_.ProcessEvents();
     if (graph_->Count() >= settings_.markingsLimit) {
-      document_.GetHost().ShowInformation(kLimitMessage);
       limitReached_ = true;
       return false;
     }

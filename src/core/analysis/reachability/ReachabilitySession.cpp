@@ -1,7 +1,6 @@
 #include "analysis/reachability/ReachabilitySession.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -17,23 +16,10 @@
 #include "model/ObjectsOf.h"
 #include "model/Places.h"
 #include "model/Transitions.h"
+#include "text/CaseFolding.h"
 #include "text/NumberFormat.h"
 
 namespace tessaly::reachability {
-
-namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-}  // namespace
 
 // What the build and the analysis see: the window's progress, with the
 // window's own Stop flag (a stop the progress itself reports counts as a
@@ -63,7 +49,6 @@ std::string FormatBuildDuration(std::chrono::milliseconds elapsed) {
 
 ReachabilitySession::ReachabilitySession(model::TKelDesigner& document, Progress& progress)
     : document_(document), progress_(progress), stopAware_(std::make_unique<StopAwareProgress>(*this)) {
-  currentGraphFile_ = CurrentGraphFile(ProgramFolder());
   caption_ = "Petri Net";
 }
 
@@ -72,6 +57,11 @@ ReachabilitySession::~ReachabilitySession() = default;
 void ReachabilitySession::SetRemoveUnsteady(bool on) {
   settings_.removeUnsteady = on;
   if (on) settings_.priorityMode = true;
+}
+
+const std::filesystem::path& ReachabilitySession::CurrentGraphPath() {
+  if (!currentGraphFile_) currentGraphFile_ = CurrentGraphFile(ProgramFolder());
+  return *currentGraphFile_;
 }
 
 void ReachabilitySession::SetStatus(const std::string& text) {
@@ -134,6 +124,7 @@ void ReachabilitySession::Build() {
       SetStatus(std::to_string(builder.Graph().Count()) + " markings found");
     }
     limitReached_ = builder.LimitReached();
+    if (limitReached_) document_.GetHost().ShowInformation(kLimitMessage);
     noDeadMarking_ = builder.NoDeadMarking();
     if (settings_.resetInitialMarking) builder.ResetInitialMarking();
     FinishBuild(builder, start);
@@ -173,7 +164,7 @@ void ReachabilitySession::ShowBuiltGraph(std::chrono::steady_clock::time_point s
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start));
   statistics_.steadyMarkingsFound = settings_.removeUnsteady ? std::to_string(graph_->Count()) : "n/a";
   SelectRow(0);
-  SaveGraphFile(currentGraphFile_, *graph_, {caption_, settings_.markingsLimit, settings_.removeUnsteady});
+  SaveGraphFile(CurrentGraphPath(), *graph_, {caption_, settings_.markingsLimit, settings_.removeUnsteady});
   graphBuilt_ = true;
   SetGauge(100);
   controls_.analyse = true;
@@ -209,8 +200,15 @@ void ReachabilitySession::BuildTensorial() {
   stopRequested_ = false;
   try {
     TensorialBuilder builder(document_, *stopAware_, settings_);
-    std::unique_ptr<ReachabilityGraph> graph = builder.Build();
+    std::unique_ptr<ReachabilityGraph> graph;
+    try {
+      graph = builder.Build();
+    } catch (const BuildRefused& refusal) {
+      document_.GetHost().ShowInformation(refusal.what());
+    }
     limitReached_ = builder.LimitReached();
+    // However many of the groups met the limit, the user hears of it once.
+    if (limitReached_) document_.GetHost().ShowInformation(kLimitMessage);
     noDeadMarking_ = builder.NoDeadMarking();
     putMarkingBack();
     if (graph) {
@@ -314,7 +312,7 @@ void ReachabilitySession::SelectRow(int i) {
   if (!graph_ || i < 0 || i >= graph_->Count()) return;
   selectedRow_ = i;
   arcChoices_.clear();
-  for (const GraphArc& arc : graph_->Arcs(i)) arcChoices_.push_back(Upper(graph_->Label(arc.label)));
+  for (const GraphArc& arc : graph_->Arcs(i)) arcChoices_.push_back(text::UpperCase(graph_->Label(arc.label)));
   arcChoicesEnabled_ = arcChoices_.size() != 1;
   ApplyMarkingToNet(i);
   document_.Refresh();
@@ -326,7 +324,7 @@ void ReachabilitySession::FollowArc(int choice, const std::function<void()>& fra
   for (const GraphArc& arc : graph_->Arcs(selectedRow_)) {
     const std::string& label = graph_->Label(arc.label);
     auto* t = dynamic_cast<model::TclsTrans*>(document_.FindObject(label.substr(0, label.find(','))));
-    if (t == nullptr || Upper(t->Name()) != arcChoices_[static_cast<std::size_t>(choice)]) continue;
+    if (t == nullptr || text::UpperCase(t->Name()) != arcChoices_[static_cast<std::size_t>(choice)]) continue;
     inputs.insert(inputs.end(), t->InputArcs().begin(), t->InputArcs().end());
     outputs.insert(outputs.end(), t->OutputArcs().begin(), t->OutputArcs().end());
   }
@@ -349,7 +347,7 @@ std::vector<std::string> ReachabilitySession::GroupTags() const {
   std::set<std::string> tags;
   for (int i = 0; i < document_.ObjectCount(); ++i) {
     const std::string& group = document_.Objects(i).Group();
-    if (!group.empty()) tags.insert(Lower(group));
+    if (!group.empty()) tags.insert(text::LowerCase(group));
   }
   return {tags.begin(), tags.end()};
 }
@@ -358,7 +356,7 @@ void ReachabilitySession::SelectGroup(const std::string& tag) {
   document_.ClearSelection();
   for (int i = 0; i < document_.ObjectCount(); ++i) {
     model::TKelObject& object = document_.Objects(i);
-    if (Lower(object.Group()) == tag) document_.AddToSelection(object);
+    if (text::LowerCase(object.Group()) == tag) document_.AddToSelection(object);
   }
   document_.Refresh();
 }

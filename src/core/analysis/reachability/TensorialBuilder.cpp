@@ -53,15 +53,9 @@ void TensorialBuilder::Redirect(const GroupDescriptor& group, bool toDesignated)
 }
 
 std::unique_ptr<ReachabilityGraph> TensorialBuilder::Build() {
-  if (!AllGroupTagsValid(document_)) {
-    document_.GetHost().ShowInformation(kGroupIndexIncorrect);
-    return nullptr;
-  }
+  if (!AllGroupTagsValid(document_)) throw BuildRefused(kGroupIndexIncorrect);
   groups_ = SetUpGroups(document_);
-  if (groups_.size() < 2) {
-    document_.GetHost().ShowInformation(kTooFewGroups);
-    return nullptr;
-  }
+  if (groups_.size() < 2) throw BuildRefused(kTooFewGroups);
   // On every way out: redirected arcs point back, arc lists are whole again.
   struct Restore {
     TensorialBuilder& builder;
