@@ -14,7 +14,7 @@ TEST(CaseFoldingTest, OnlyAsciiLettersHaveACase) {
   const Row rows[] = {
       {"", "", ""},
       {"P1_Tokens", "p1_tokens", "P1_TOKENS"},
-      {"@[`{", "@[`{", "@[`{"},  // the neighbours of the letter ranges
+      {"@[`{", "@[`{", "@[`{"},           // the neighbours of the letter ranges
       {"Ölpreis", "Ölpreis", "ÖLPREIS"},  // UTF-8 bytes stay as they are
   };
   for (const Row& row : rows) {
@@ -43,7 +43,8 @@ TEST(CaseFoldingTest, ComparisonsIgnoreCaseAndNothingElse) {
     SCOPED_TRACE(std::string(row.a) + " / " + row.b);
     EXPECT_EQ(EqualIgnoringCase(row.a, row.b), row.equal);
     EXPECT_EQ(LessIgnoringCase(row.a, row.b), row.less);
-    EXPECT_EQ(LessIgnoringCase(row.a, row.b), LowerCase(row.a) < LowerCase(row.b));  // the order of the copies
+    // The order of the lower-case copies, without making them.
+    EXPECT_EQ(LessIgnoringCase(row.a, row.b), LowerCase(row.a) < LowerCase(row.b));
   }
 }
 

@@ -133,7 +133,8 @@ TEST_F(LinksTest, EachClassHasItsKindAndWeightKind) {
       {MakeArc<TclsLinkContinuous>, "TclsLinkContinuous", ArcKind::Continuous, fkReal},
       {MakeArc<TclsLinkTestContinuous>, "TclsLinkTestContinuous", ArcKind::Test, fkReal},
       {MakeArc<TclsLinkIngibitorContinuous>, "TclsLinkIngibitorContinuous", ArcKind::Inhibitor, fkReal},
-      {MakeArc<TclsLinkIngibitorCounterContinuous>, "TclsLinkIngibitorCounterContinuous", ArcKind::CountingInhibitor, fkReal},
+      {MakeArc<TclsLinkIngibitorCounterContinuous>, "TclsLinkIngibitorCounterContinuous", ArcKind::CountingInhibitor,
+       fkReal},
       {MakeArc<TclsLinkFlow>, "TclsLinkFlow", ArcKind::Flow, fkReal},
   };
   for (const Row& row : rows) {

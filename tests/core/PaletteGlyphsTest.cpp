@@ -27,6 +27,7 @@ struct Shape {
   std::string what;
   graphics::Pen pen;
   graphics::Colour brush;
+  bool operator==(const Shape&) const = default;
 };
 
 std::vector<Shape> Shapes(const std::vector<Drawn>& calls) {
@@ -34,8 +35,6 @@ std::vector<Shape> Shapes(const std::vector<Drawn>& calls) {
   for (const Drawn& d : calls) shapes.push_back({d.what, d.pen, d.brush.color});
   return shapes;
 }
-
-bool operator==(const Shape& a, const Shape& b) { return a.what == b.what && a.pen == b.pen && a.brush == b.brush; }
 
 void PrintTo(const Shape& s, std::ostream* os) {
   *os << s.what << " pen(" << s.pen.style << "," << std::hex << s.pen.color << "," << std::dec << s.pen.width
@@ -58,7 +57,9 @@ TEST(PaletteGlyphsTest, GlyphsAreDrawnInTheColoursAndStrokesOfTheirObjects) {
   const Row rows[] = {
       {"TclsNodeDiscrete", {{"ellipse", black2, kWhite}, {"ellipse", black2, kBlack}}},
       {"TclsNodeContinuous",
-       {{"ellipse", continuous, kWhite}, {"ellipse", continuous, kWhite}, {"polygon", continuous, kLevelFill}}},
+       {{"ellipse", continuous, kWhite},
+        {"ellipse", continuous, kWhite},
+        {"polygon", continuous, kLevelFill}}},
       {"TclsTransTimed", {{"rect", none, kDiscreteColour}}},
       {"TclsLinkTest", {{"line", dottedBlue, kWhite}, {"polygon", dottedBlue, kDiscreteColour}}},
       // An inhibitor ends in a circle, a counting inhibitor in a head and a circle.

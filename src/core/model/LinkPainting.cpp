@@ -59,7 +59,8 @@ void TclsLink::Paint(graphics::Canvas& canvas, int mode) const {
         canvas.Line(Aside(p[i], u, side), Aside(Along(p[i], u, drawn), u, side));
       }
     } else {
-      canvas.SetPen(Pen{kind_ == ArcKind::Test ? graphics::psDot : graphics::psSolid, colour, kind_ == ArcKind::Flow ? 2 : 1});
+      const int style = kind_ == ArcKind::Test ? graphics::psDot : graphics::psSolid;
+      canvas.SetPen(Pen{style, colour, kind_ == ArcKind::Flow ? 2 : 1});
       canvas.Line(p[i], p[i + 1]);
     }
     // The token in flight, for arcs that carry one.
