@@ -10,6 +10,7 @@
 #include "formula/CompiledFormula.h"
 #include "formula/RxMathParser.h"
 #include "formula/VariableResolver.h"
+#include "text/CaseFolding.h"
 #include "text/NumberFormat.h"
 
 namespace tessaly::cli {
@@ -63,13 +64,6 @@ double ParseNumber(const std::string& text, const std::string& option) {
   return value;
 }
 
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return text;
-}
-
 EvalOptions ParseOptions(const std::vector<std::string>& arguments) {
   EvalOptions options;
   bool haveText = false;
@@ -84,7 +78,7 @@ EvalOptions ParseOptions(const std::vector<std::string>& arguments) {
       const std::string& assignment = arguments[++i];
       const std::size_t equals = assignment.find('=');
       if (equals == std::string::npos || equals == 0) throw std::invalid_argument("--var expects NAME=VALUE");
-      options.variables[UpperCase(assignment.substr(0, equals))] =
+      options.variables[text::UpperCase(assignment.substr(0, equals))] =
           ParseNumber(assignment.substr(equals + 1), "--var " + assignment.substr(0, equals));
     } else if (argument == "--") {
       if (!hasValue || haveText) throw std::invalid_argument("eval takes exactly one formula text");

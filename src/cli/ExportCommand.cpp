@@ -1,12 +1,12 @@
 #include "ExportCommand.h"
 
-#include <cctype>
 #include <exception>
 #include <ostream>
 #include <stdexcept>
 
 #include "CommandSupport.h"
 #include "model/NetPicture.h"
+#include "text/CaseFolding.h"
 #include "text/TextFile.h"
 
 namespace tessaly::cli {
@@ -27,13 +27,9 @@ ExportOptions ParseOptions(const std::vector<std::string>& arguments) {
   if (arguments.size() != 2) throw std::invalid_argument("expects NET and OUT");
   ExportOptions options{arguments[0], arguments[1], false};
   const std::string& out = options.output;
-  auto endsWith = [&](const char* suffix) {
-    const std::string s(suffix);
-    if (out.size() < s.size()) return false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(out[out.size() - s.size() + i])) != s[i]) return false;
-    }
-    return true;
+  auto endsWith = [&](std::string_view suffix) {
+    return out.size() >= suffix.size() &&
+           text::EqualIgnoringCase(std::string_view(out).substr(out.size() - suffix.size()), suffix);
   };
   if (endsWith(".svg")) {
     options.svg = true;

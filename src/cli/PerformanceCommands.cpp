@@ -12,6 +12,7 @@
 #include "CommandLine.h"
 #include "NetCommands.h"
 #include "CommandSupport.h"
+#include "LimitOption.h"
 #include "analysis/performance/SteadyStateSession.h"
 #include "analysis/performance/TransientSession.h"
 #include "analysis/reachability/ReachabilitySession.h"
@@ -98,13 +99,7 @@ PerformanceOptions ParseOptions(const std::vector<std::string>& arguments, bool 
     } else if (argument == "-o") {
       options.listing = value();
     } else if (argument == "--limit") {
-      const std::string& text = value();
-      int limit = 0;
-      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), limit);
-      if (error != std::errc() || end != text.data() + text.size() || limit < 1 || limit > 999999) {
-        throw std::invalid_argument("--limit expects a whole number from 1 to 999999, not \"" + text + "\"");
-      }
-      options.limit = limit;
+      options.limit = ParseLimit(value());
     } else if (!transient && argument == "--method") {
       options.method = value();
       if (options.method != "gauss" && options.method != "seidel") {

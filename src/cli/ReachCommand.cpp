@@ -1,6 +1,5 @@
 #include "ReachCommand.h"
 
-#include <charconv>
 #include <exception>
 #include <optional>
 #include <ostream>
@@ -9,9 +8,8 @@
 #include "CommandLine.h"
 #include "NetCommands.h"
 #include "CommandSupport.h"
-#include "analysis/reachability/GraphFile.h"
+#include "LimitOption.h"
 #include "analysis/reachability/ReachabilitySession.h"
-#include "host/ProgramFolder.h"
 #include "host/Progress.h"
 #include "model/ClassRegistry.h"
 #include "model/DesignerCaption.h"
@@ -49,13 +47,7 @@ ReachOptions ParseOptions(const std::vector<std::string>& arguments) {
     if (argument == "-o") {
       options.output = value();
     } else if (argument == "--limit") {
-      const std::string& text = value();
-      int limit = 0;
-      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), limit);
-      if (error != std::errc() || end != text.data() + text.size() || limit < 1 || limit > 999999) {
-        throw std::invalid_argument("--limit expects a whole number from 1 to 999999, not \"" + text + "\"");
-      }
-      options.limit = limit;
+      options.limit = ParseLimit(value());
     } else if (argument == "--priority") {
       options.priority = true;
     } else if (argument == "--remove-unsteady") {
@@ -90,8 +82,7 @@ void Configure(reachability::ReachabilitySession& session, const ReachOptions& o
   if (options.tensorial) session.SetAlgorithm(reachability::ConstructionAlgorithm::Tensorial);
   session.SetResetInitialMarking(!options.keepMarking);
   session.SetCaption(model::OpenedNetCaption(options.net));
-  session.SetCurrentGraphFile(options.output.empty() ? reachability::CurrentGraphFile(ProgramFolder())
-                                                     : std::filesystem::path(options.output));
+  if (!options.output.empty()) session.SetCurrentGraphFile(options.output);
 }
 
 int Reach(const ReachOptions& options, model::TKelDesigner& document, std::ostream& out, std::ostream& err);

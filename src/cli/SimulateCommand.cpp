@@ -13,6 +13,7 @@
 #include "model/ClassRegistry.h"
 #include "model/DesignerCaption.h"
 #include "model/KelDesigner.h"
+#include "model/ObjectsOf.h"
 #include "model/Places.h"
 #include "simulation/SimulationFiles.h"
 #include "simulation/SimulationSession.h"
@@ -109,11 +110,10 @@ void AppendCsvLine(double time, const simulation::SimulationSession& session, st
 void PrintState(const model::TKelDesigner& document, const simulation::SimulationSession& session,
                 std::ostream& out) {
   out << "Time: " << text::FormatGeneral(session.Time()) << "\n";
-  for (int i = 0; i < document.ObjectCount(); ++i) {
-    const model::TKelObject& object = document.Objects(i);
-    if (const auto* p = dynamic_cast<const model::TclsNodeDiscrete*>(&object)) {
+  for (model::TclsNode& place : model::ObjectsOf<model::TclsNode>(document)) {
+    if (const auto* p = place.AsDiscretePlace()) {
       out << p->Name() << " " << text::FormatGeneral(p->Tokens()) << "\n";
-    } else if (const auto* b = dynamic_cast<const model::TclsNodeContinuous*>(&object)) {
+    } else if (const auto* b = place.AsContinuousPlace()) {
       out << b->Name() << " " << text::FormatGeneral(b->Level()) << "\n";
     }
   }

@@ -10,6 +10,7 @@
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
 #include "model/ModelErrors.h"
+#include "text/CaseFolding.h"
 
 namespace tessaly::model {
 namespace {
@@ -99,15 +100,15 @@ TEST_F(DocumentTest, LookupsStayExactThroughManyRenamesAndRemovals) {
   }
   for (int round = 0; round < 3; ++round) {
     for (std::size_t i = round; i < live.size(); i += 3) {
-      const std::string oldName = LowerName(live[i]->Name());
+      const std::string oldName = text::LowerCase(live[i]->Name());
       const std::string newName = "R" + std::to_string(round) + "x" + std::to_string(i);
       live[i]->SetName(newName);
       expected.erase(oldName);
-      expected[LowerName(newName)] = live[i];
+      expected[text::LowerCase(newName)] = live[i];
     }
     for (std::size_t i = live.size(); i-- > 0;) {
       if (i % 7 != static_cast<std::size_t>(round)) continue;
-      expected.erase(LowerName(live[i]->Name()));
+      expected.erase(text::LowerCase(live[i]->Name()));
       document.FreeObject(*live[i]);
       live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
     }
@@ -116,13 +117,13 @@ TEST_F(DocumentTest, LookupsStayExactThroughManyRenamesAndRemovals) {
   for (int round = 0; round < 3; ++round) {
     for (int i = 0; i < 300; ++i) {
       const std::string name = "r" + std::to_string(round) + "X" + std::to_string(i);
-      const auto it = expected.find(LowerName(name));
+      const auto it = expected.find(text::LowerCase(name));
       EXPECT_EQ(document.FindObject(name), it == expected.end() ? nullptr : it->second) << name;
     }
   }
   for (int i = 0; i < 300; ++i) {
     const std::string name = "N" + std::to_string(i);
-    const auto it = expected.find(LowerName(name));
+    const auto it = expected.find(text::LowerCase(name));
     EXPECT_EQ(document.FindObject(name), it == expected.end() ? nullptr : it->second) << name;
   }
   EXPECT_EQ(document.ObjectCount(), static_cast<int>(expected.size()));

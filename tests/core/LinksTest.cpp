@@ -118,29 +118,30 @@ class LinksTest : public ::testing::Test {
 
 // --- classes and connection rules
 
-TEST_F(LinksTest, EachClassHasItsKindCodeAndWeightKind) {
+TEST_F(LinksTest, EachClassHasItsKindAndWeightKind) {
   struct Row {
     std::unique_ptr<TclsLink> (*make)(TKelDesigner&);
     const char* name;
-    int kindCode;
+    ArcKind kind;
     TFormulaKind weightKind;
   };
   const Row rows[] = {
-      {MakeArc<TclsLinkNormal>, "TclsLinkNormal", 0, fkInteger},
-      {MakeArc<TclsLinkIngibitor>, "TclsLinkIngibitor", 1, fkInteger},
-      {MakeArc<TclsLinkIngibitorCounter>, "TclsLinkIngibitorCounter", 2, fkInteger},
-      {MakeArc<TclsLinkTest>, "TclsLinkTest", 4, fkInteger},
-      {MakeArc<TclsLinkContinuous>, "TclsLinkContinuous", 3, fkReal},
-      {MakeArc<TclsLinkTestContinuous>, "TclsLinkTestContinuous", 4, fkReal},
-      {MakeArc<TclsLinkIngibitorContinuous>, "TclsLinkIngibitorContinuous", 1, fkReal},
-      {MakeArc<TclsLinkIngibitorCounterContinuous>, "TclsLinkIngibitorCounterContinuous", 2, fkReal},
-      {MakeArc<TclsLinkFlow>, "TclsLinkFlow", 0, fkReal},
+      {MakeArc<TclsLinkNormal>, "TclsLinkNormal", ArcKind::Normal, fkInteger},
+      {MakeArc<TclsLinkIngibitor>, "TclsLinkIngibitor", ArcKind::Inhibitor, fkInteger},
+      {MakeArc<TclsLinkIngibitorCounter>, "TclsLinkIngibitorCounter", ArcKind::CountingInhibitor, fkInteger},
+      {MakeArc<TclsLinkTest>, "TclsLinkTest", ArcKind::Test, fkInteger},
+      {MakeArc<TclsLinkContinuous>, "TclsLinkContinuous", ArcKind::Continuous, fkReal},
+      {MakeArc<TclsLinkTestContinuous>, "TclsLinkTestContinuous", ArcKind::Test, fkReal},
+      {MakeArc<TclsLinkIngibitorContinuous>, "TclsLinkIngibitorContinuous", ArcKind::Inhibitor, fkReal},
+      {MakeArc<TclsLinkIngibitorCounterContinuous>, "TclsLinkIngibitorCounterContinuous", ArcKind::CountingInhibitor,
+       fkReal},
+      {MakeArc<TclsLinkFlow>, "TclsLinkFlow", ArcKind::Flow, fkReal},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const std::unique_ptr<TclsLink> arc = row.make(document);
     EXPECT_EQ(arc->ClassName(), row.name);
-    EXPECT_EQ(arc->KindCode(), row.kindCode);
+    EXPECT_EQ(arc->Kind(), row.kind);
     EXPECT_EQ(arc->Weight().ValueKind(), row.weightKind);
     EXPECT_EQ(arc->Weight().Formula(), "RefV");
     EXPECT_EQ(arc->Weight().Value_Reference(), 1);

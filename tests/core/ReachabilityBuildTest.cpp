@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "analysis/reachability/ClassicalBuilder.h"
 #include "model/Links.h"
@@ -83,6 +84,36 @@ TEST_F(ReachabilityBuildTest, TheUnboundedNetControl) {
   EXPECT_EQ(host.information.back(), kLimitMessage);
   EXPECT_NE(CurrentGraph().find("\r\n!!!Warning : Marking number limit exceeded\r\nTotally found markings number = 5\r\n"),
             std::string::npos);
+}
+
+// The builder only reports the limit; the window turns the report into the
+// message, once per build, and a build within the limit shows none.
+TEST_F(ReachabilityBuildTest, TheBuilderReportsTheLimitAndTheWindowShowsItOnce) {
+  auto& p1 = Place("p1", 0);
+  Join<TclsLinkNormal>(Transition("t1"), p1, 1);
+  BuildSettings settings;
+  settings.unboundedControl = false;
+  settings.markingsLimit = 3;
+  ClassicalBuilder builder(doc, progress, settings);
+  builder.Prepare();
+  while (builder.ExplorePass()) {
+  }
+  EXPECT_TRUE(builder.LimitReached());
+  EXPECT_TRUE(host.information.empty());
+
+  session.SetUnboundedControl(false);
+  for (const int limit : {3, 1, 3}) {
+    SCOPED_TRACE(limit);
+    host.information.clear();
+    session.SetMarkingsLimit(limit);
+    session.Build();
+    EXPECT_EQ(host.information, std::vector<std::string>{kLimitMessage});
+  }
+  host.information.clear();
+  session.SetUnboundedControl(true);
+  session.Build();
+  EXPECT_FALSE(session.LimitReached());
+  EXPECT_TRUE(host.information.empty());
 }
 
 TEST_F(ReachabilityBuildTest, ALimitOfOneKeepsM0Alone) {

@@ -200,6 +200,31 @@ TEST_F(TensorialTest, TagsAndGroupsItRefuses) {
   EXPECT_FALSE(session.GraphBuilt());
 }
 
+// Every group's build meets a limit of one marking; the window says so once.
+TEST_F(TensorialTest, GroupsThatMeetTheLimitAreReportedOnce) {
+  Chain(3);
+  session.SetAlgorithm(ConstructionAlgorithm::Tensorial);
+  session.SetMarkingsLimit(1);
+  session.Build();
+  EXPECT_TRUE(session.LimitReached());
+  EXPECT_EQ(host.information, std::vector<std::string>{kLimitMessage});
+}
+
+// A refused net ends the build with the text the window shows, and the
+// builder shows nothing itself.
+TEST_F(TensorialTest, ARefusalCarriesItsMessage) {
+  Chain(2);
+  doc.FindObject("p2")->SetGroup("gx");
+  TensorialBuilder builder(doc, progress, BuildSettings{});
+  try {
+    builder.Build();
+    ADD_FAILURE() << "built";
+  } catch (const BuildRefused& refusal) {
+    EXPECT_STREQ(refusal.what(), kGroupIndexIncorrect);
+  }
+  EXPECT_TRUE(host.information.empty());
+}
+
 TEST_F(TensorialTest, TheDocumentIsLeftAsItWasAfterAStopOrAnError) {
   Chain(2);
   CollectArcsOfAll(doc);

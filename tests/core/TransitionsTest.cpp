@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <compare>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -304,14 +305,24 @@ TEST_F(TransitionsTest, ComparePriorityPutsInstantaneousFirstThenTheHigherPriori
   timed2.Priority().SetValue_Reference(2);
   instant.Priority().SetValue_Reference(0);  // the kind wins over any value
 
-  EXPECT_EQ(timed3.ComparePriority(instant), 1);
-  EXPECT_EQ(instant.ComparePriority(timed3), 0);
-  EXPECT_EQ(continuous.ComparePriority(timed2), 1);
-  EXPECT_EQ(timed2.ComparePriority(continuous), 1);
-  EXPECT_EQ(timed3.ComparePriority(timed2), 0);
-  EXPECT_EQ(timed2.ComparePriority(timed3), 1);
+  const auto greater = std::weak_ordering::greater;
+  const auto less = std::weak_ordering::less;
+  struct Row {
+    const TclsTrans& one;
+    const TclsTrans& other;
+    std::weak_ordering expected;
+  };
+  const Row rows[] = {
+      {timed3, instant, less},     {instant, timed3, greater}, {continuous, timed2, less},
+      {timed2, continuous, less},  {timed3, timed2, greater},  {timed2, timed3, less},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.one.Name() + " against " + row.other.Name());
+    EXPECT_EQ(row.one.ComparePriority(row.other), row.expected);
+  }
   timed2.Priority().SetValue_Reference(3.7);  // an integer formula: 3
-  EXPECT_EQ(timed3.ComparePriority(timed2), 2);
+  EXPECT_EQ(timed3.ComparePriority(timed2), std::weak_ordering::equivalent);
+  EXPECT_EQ(timed2.ComparePriority(timed3), std::weak_ordering::equivalent);
 }
 
 TEST_F(TransitionsTest, CollectArcsKeepsWhatTheFilterPassesAndResetsTheFireCount) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "text/CaseFolding.h"
+
 namespace tessaly::formula {
 namespace {
 
@@ -99,7 +101,7 @@ WorkText MakeWorkText(std::string_view source) {
     if (c == '(') ++depth;
     if (c == ')') --depth;
     if (static_cast<unsigned char>(c) > 32)
-      work.chars += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+      work.chars += text::AsciiUpper(c);
   }
   work.bracketsBalanced = depth == 0;
   if (!work.chars.empty() && (work.chars[0] == '+' || work.chars[0] == '-')) work.chars.insert(0, "0");

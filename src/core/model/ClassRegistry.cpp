@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/KelDesigner.h"
+#include "text/CaseFolding.h"
 
 namespace tessaly::model {
 
@@ -19,7 +20,7 @@ void ClassRegistry::Register(std::string page, std::string name,
 
 const ClassInfo* ClassRegistry::Find(std::string_view name) const {
   for (const ClassInfo& info : entries_) {
-    if (SameNameIgnoringCase(info.name, name)) return &info;
+    if (text::EqualIgnoringCase(info.name, name)) return &info;
   }
   return nullptr;
 }

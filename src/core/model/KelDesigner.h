@@ -12,6 +12,7 @@
 #include "host/Host.h"
 #include "model/KelObject.h"
 #include "model/NameIndex.h"
+#include "text/CaseFolding.h"
 
 namespace tessaly::model {
 
@@ -149,11 +150,7 @@ class TKelDesigner {
   bool controlHeld_ = false;
 };
 
-// Lower-case ASCII copy, for name comparisons without regard to case.
-std::string LowerName(std::string_view name);
-// Whether the names are the same without regard to case (ASCII letters), as
-// LowerName(a) == LowerName(b) but without the copies: reading a net compares
-// names for every object it creates and every reference it resolves.
-bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+// Whether the names are the same without regard to case.
+inline bool SameNameIgnoringCase(std::string_view a, std::string_view b) { return text::EqualIgnoringCase(a, b); }
 
 }  // namespace tessaly::model

@@ -10,6 +10,7 @@
 #include "graphics/Canvas.h"
 #include "model/KelDesigner.h"
 #include "model/Links.h"
+#include "model/NetColours.h"
 #include "model/PivotPoint.h"
 #include "text/NumberFormat.h"
 
@@ -19,10 +20,6 @@ namespace {
 using graphics::Brush;
 using graphics::Pen;
 using graphics::PointF;
-
-constexpr graphics::Colour kDiscreteColour = 0xFF0000;
-constexpr graphics::Colour kContinuousColour = 0x804040;
-constexpr graphics::Colour kWeightColour = 0x808080;
 
 PointF Along(PointF from, PointF u, double distance) { return {from.x + u.x * distance, from.y + u.y * distance}; }
 PointF Aside(PointF at, PointF u, double offset) { return {at.x - u.y * offset, at.y + u.x * offset}; }
@@ -45,6 +42,7 @@ void TclsLink::Paint(graphics::Canvas& canvas, int mode) const {
   for (const auto& point : points_) p.push_back({point->RX(), point->RY()});
   // Only a token in flight needs the route's length, which is built with the
   // hit region: painting a net just read builds no region.
+  const bool normalLook = kind_ == ArcKind::Normal || kind_ == ArcKind::Flow;
   const double travelled = progress_ != 0 ? progress_ * PathLength() : 0;
   double start = 0;
   for (std::size_t i = 0; i + 1 < p.size(); ++i) {
@@ -54,18 +52,19 @@ void TclsLink::Paint(graphics::Canvas& canvas, int mode) const {
     const PointF u{dx / length, dy / length};
     const bool last = i + 2 == p.size();
 
-    if (kindCode_ == 3) {
+    if (kind_ == ArcKind::Continuous) {
       const double drawn = last ? std::max(0.0, length - 5) : length;
       canvas.SetPen(Pen{graphics::psSolid, colour, progress_ != 0 ? 2 : 1});
       for (const double side : {-2.0, 2.0}) {
         canvas.Line(Aside(p[i], u, side), Aside(Along(p[i], u, drawn), u, side));
       }
     } else {
-      canvas.SetPen(Pen{kindCode_ == 4 ? graphics::psDot : graphics::psSolid, colour, flow_ ? 2 : 1});
+      const int style = kind_ == ArcKind::Test ? graphics::psDot : graphics::psSolid;
+      canvas.SetPen(Pen{style, colour, kind_ == ArcKind::Flow ? 2 : 1});
       canvas.Line(p[i], p[i + 1]);
     }
     // The token in flight, for arcs that carry one.
-    if (kindCode_ == 0 && travelled > start && travelled <= start + length) {
+    if (normalLook && travelled > start && travelled <= start + length) {
       canvas.SetPen(Pen{graphics::psSolid, graphics::kBlack, 1});
       canvas.SetBrush(Brush{graphics::bsSolid, graphics::kBlack});
       Circle(canvas, Along(p[i], u, travelled - start), 5);
@@ -75,18 +74,18 @@ void TclsLink::Paint(graphics::Canvas& canvas, int mode) const {
       const PointF back{-u.x, -u.y};
       canvas.SetPen(Pen{graphics::psSolid, colour, 1});
       canvas.SetBrush(Brush{graphics::bsSolid, colour});
-      if ((kindCode_ == 0 || kindCode_ == 4) && length >= 15) {
+      if ((normalLook || kind_ == ArcKind::Test) && length >= 15) {
         const PointF base = Along(e, back, 18 * scale);
         canvas.Polygon({e, Aside(base, u, 2 * scale), Aside(base, u, -2 * scale)});
-      } else if (kindCode_ == 1 && length >= 10) {
+      } else if (kind_ == ArcKind::Inhibitor && length >= 10) {
         canvas.SetBrush(Brush{graphics::bsSolid, graphics::kWhite});
         Circle(canvas, Along(e, back, 4 * scale), 4 * scale);
-      } else if (kindCode_ == 2 && length >= 26) {
+      } else if (kind_ == ArcKind::CountingInhibitor && length >= 26) {
         const PointF tip = Along(e, back, 8), base = Along(e, back, 26);
         canvas.Polygon({tip, Aside(base, u, 2), Aside(base, u, -2)});
         canvas.SetBrush(Brush{graphics::bsSolid, graphics::kWhite});
         Circle(canvas, Along(e, back, 4), 4);
-      } else if (kindCode_ == 3 && length >= 15) {
+      } else if (kind_ == ArcKind::Continuous && length >= 15) {
         const PointF base = Along(e, back, 18);
         canvas.Line(e, Aside(base, u, 6));
         canvas.Line(e, Aside(base, u, -6));
@@ -96,7 +95,7 @@ void TclsLink::Paint(graphics::Canvas& canvas, int mode) const {
   }
   // The double line of a continuous arc is joined by small white circles at
   // its corners.
-  if (kindCode_ == 3) {
+  if (kind_ == ArcKind::Continuous) {
     canvas.SetPen(Pen{graphics::psSolid, colour, 1});
     canvas.SetBrush(Brush{graphics::bsSolid, graphics::kWhite});
     for (std::size_t i = 2; i < p.size(); i += 2) canvas.Ellipse({p[i].x - 2, p[i].y - 2, p[i].x + 3, p[i].y + 3});
@@ -114,7 +113,7 @@ void TclsLink::Paint(graphics::Canvas& canvas, int mode) const {
 // A weight other than 1 is written beside the route's middle point; a value
 // that cannot be read (a name gone) is simply not shown.
 void TclsLink::PaintWeight(graphics::Canvas& canvas, PointF at) const {
-  if (kindCode_ == 1) return;
+  if (kind_ == ArcKind::Inhibitor) return;
   double weight = 1;
   try {
     weight = weight_.Value_Actual();

@@ -42,10 +42,10 @@ std::string PlaceToTransitionEnd(const TKelObject* object) {
 // TKelNode.
 TKelNode* JoinableNode(TKelObject* object) { return object != nullptr ? object->AsNode() : nullptr; }
 
-TclsLink::TclsLink(TKelDesigner& document, std::uint8_t kindCode, TFormulaKind weightKind)
+TclsLink::TclsLink(TKelDesigner& document, ArcKind kind, TFormulaKind weightKind)
     : TKelObject(document),
       weight_(&document, this, 1.0, weightKind),
-      kindCode_(kindCode) {
+      kind_(kind) {
   // The new arc takes every click until its route is complete.
   document.SetCapture(this);
 }
@@ -88,7 +88,7 @@ std::string TclsLink::TestEnd(const TKelObject* object) const {
 
 // --- the nine classes
 
-TclsLinkNormal::TclsLinkNormal(TKelDesigner& document) : TclsLink(document, 0, fkInteger) {}
+TclsLinkNormal::TclsLinkNormal(TKelDesigner& document) : TclsLink(document, ArcKind::Normal, fkInteger) {}
 
 std::string TclsLinkNormal::TestStart(const TKelObject* object) const {
   std::string message;
@@ -102,7 +102,7 @@ std::string TclsLinkNormal::OwnEndRule(const TKelObject* object) const {
   return {};
 }
 
-TclsLinkIngibitor::TclsLinkIngibitor(TKelDesigner& document) : TclsLink(document, 1, fkInteger) {}
+TclsLinkIngibitor::TclsLinkIngibitor(TKelDesigner& document) : TclsLink(document, ArcKind::Inhibitor, fkInteger) {}
 std::string TclsLinkIngibitor::TestStart(const TKelObject* object) const {
   return PlaceToTransitionStart(object, false);
 }
@@ -111,7 +111,7 @@ std::string TclsLinkIngibitor::OwnEndRule(const TKelObject* object) const {
 }
 
 TclsLinkIngibitorCounter::TclsLinkIngibitorCounter(TKelDesigner& document)
-    : TclsLink(document, 2, fkInteger) {}
+    : TclsLink(document, ArcKind::CountingInhibitor, fkInteger) {}
 std::string TclsLinkIngibitorCounter::TestStart(const TKelObject* object) const {
   return PlaceToTransitionStart(object, false);
 }
@@ -119,13 +119,13 @@ std::string TclsLinkIngibitorCounter::OwnEndRule(const TKelObject* object) const
   return PlaceToTransitionEnd(object);
 }
 
-TclsLinkTest::TclsLinkTest(TKelDesigner& document) : TclsLink(document, 4, fkInteger) {}
+TclsLinkTest::TclsLinkTest(TKelDesigner& document) : TclsLink(document, ArcKind::Test, fkInteger) {}
 std::string TclsLinkTest::TestStart(const TKelObject* object) const {
   return PlaceToTransitionStart(object, false);
 }
 std::string TclsLinkTest::OwnEndRule(const TKelObject* object) const { return PlaceToTransitionEnd(object); }
 
-TclsLinkContinuous::TclsLinkContinuous(TKelDesigner& document) : TclsLink(document, 3, fkReal) {}
+TclsLinkContinuous::TclsLinkContinuous(TKelDesigner& document) : TclsLink(document, ArcKind::Continuous, fkReal) {}
 
 std::string TclsLinkContinuous::TestStart(const TKelObject* object) const {
   std::string message;
@@ -139,7 +139,7 @@ std::string TclsLinkContinuous::OwnEndRule(const TKelObject* object) const {
   return {};
 }
 
-TclsLinkTestContinuous::TclsLinkTestContinuous(TKelDesigner& document) : TclsLink(document, 4, fkReal) {}
+TclsLinkTestContinuous::TclsLinkTestContinuous(TKelDesigner& document) : TclsLink(document, ArcKind::Test, fkReal) {}
 std::string TclsLinkTestContinuous::TestStart(const TKelObject* object) const {
   return PlaceToTransitionStart(object, true);
 }
@@ -148,7 +148,7 @@ std::string TclsLinkTestContinuous::OwnEndRule(const TKelObject* object) const {
 }
 
 TclsLinkIngibitorContinuous::TclsLinkIngibitorContinuous(TKelDesigner& document)
-    : TclsLink(document, 1, fkReal) {}
+    : TclsLink(document, ArcKind::Inhibitor, fkReal) {}
 std::string TclsLinkIngibitorContinuous::TestStart(const TKelObject* object) const {
   return PlaceToTransitionStart(object, true);
 }
@@ -157,7 +157,7 @@ std::string TclsLinkIngibitorContinuous::OwnEndRule(const TKelObject* object) co
 }
 
 TclsLinkIngibitorCounterContinuous::TclsLinkIngibitorCounterContinuous(TKelDesigner& document)
-    : TclsLink(document, 2, fkReal) {}
+    : TclsLink(document, ArcKind::CountingInhibitor, fkReal) {}
 std::string TclsLinkIngibitorCounterContinuous::TestStart(const TKelObject* object) const {
   return PlaceToTransitionStart(object, true);
 }
@@ -165,7 +165,7 @@ std::string TclsLinkIngibitorCounterContinuous::OwnEndRule(const TKelObject* obj
   return PlaceToTransitionEnd(object);
 }
 
-TclsLinkFlow::TclsLinkFlow(TKelDesigner& document) : TclsLink(document, 0, fkReal) { flow_ = true; }
+TclsLinkFlow::TclsLinkFlow(TKelDesigner& document) : TclsLink(document, ArcKind::Flow, fkReal) {}
 
 std::string TclsLinkFlow::TestStart(const TKelObject* object) const {
   std::string message;

@@ -16,11 +16,17 @@ namespace tessaly::model {
 class TclsNode;
 class TclsTrans;
 
+// What an arc does in the enabling test and in firing, which is also how it
+// is drawn. The discrete and continuous classes of the inhibitor, counting
+// inhibitor and test arcs share a kind (they test alike); a flow arc is drawn
+// as a normal arc with a thicker line.
+enum class ArcKind : std::uint8_t { Normal, Flow, Continuous, Inhibitor, CountingInhibitor, Test };
+
 // An arc: joins a place to a transition or a transition to a place. Nine
-// classes differ in their connection rules, look, kind code and weight kind.
+// classes differ in their connection rules, kind and weight kind.
 class TclsLink : public TKelObject, public IVariableSource {
  public:
-  explicit TclsLink(TKelDesigner& document, std::uint8_t kindCode, TFormulaKind weightKind);
+  explicit TclsLink(TKelDesigner& document, ArcKind kind, TFormulaKind weightKind);
   ~TclsLink() override;
 
   // --- the net's view of an arc
@@ -30,10 +36,7 @@ class TclsLink : public TKelObject, public IVariableSource {
   void SetDestination(TKelObject* object);
   TKelFormula& Weight() { return weight_; }
   const TKelFormula& Weight() const { return weight_; }
-  // The look: 0 normal/flow, 1 inhibitor, 2 counting inhibitor, 3 continuous, 4 test.
-  std::uint8_t KindCode() const { return kindCode_; }
-  // A flow arc shares the look (kind code 0) of a normal arc.
-  bool IsFlow() const { return flow_; }
+  ArcKind Kind() const { return kind_; }
   void CacheWeight();
   double CachedWeight() const { return cachedWeight_; }
   double Progress() const { return progress_; }
@@ -102,9 +105,8 @@ class TclsLink : public TKelObject, public IVariableSource {
   std::string sourceName_, destinationName_;
   TKelNode* source_ = nullptr;
   TKelNode* destination_ = nullptr;
-  std::uint8_t kindCode_;
+  ArcKind kind_;
   double cachedWeight_ = 0;
-  bool flow_ = false;
 
  private:
   void PaintWeight(graphics::Canvas& canvas, graphics::PointF at) const;

@@ -3,19 +3,10 @@
 #include <bit>
 
 #include "model/KelObject.h"
+#include "text/CaseFolding.h"
 
 namespace tessaly::model {
 namespace {
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
 
 // At most three entries in four are taken, so that probe sequences stay short.
 bool TooFull(std::size_t used, std::size_t capacity) { return 4 * used > 3 * capacity; }
@@ -27,7 +18,7 @@ std::uint32_t NameIndex::Hash(std::string_view name) {
   // in their last digits spread over the whole table.
   std::uint64_t hash = 14695981039346656037ull;
   for (const char c : name) {
-    hash ^= static_cast<unsigned char>(AsciiLower(c));
+    hash ^= static_cast<unsigned char>(text::AsciiLower(c));
     hash *= 1099511628211ull;
   }
   hash ^= hash >> 33;
@@ -42,7 +33,7 @@ std::size_t NameIndex::Position(std::string_view name, std::uint32_t hash) const
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Entry& entry = entries_[i];
     if (entry.object == nullptr && !entry.erased) return kNone;
-    if (entry.object != nullptr && entry.hash == hash && SameName(entry.object->Name(), name)) return i;
+    if (entry.object != nullptr && entry.hash == hash && text::EqualIgnoringCase(entry.object->Name(), name)) return i;
   }
 }
 

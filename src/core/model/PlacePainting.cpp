@@ -7,6 +7,7 @@
 #include "formula/ExtendedArithmetic.h"
 #include "graphics/Canvas.h"
 #include "model/KelDesigner.h"
+#include "model/NetColours.h"
 #include "model/Places.h"
 #include "text/NumberFormat.h"
 
@@ -18,8 +19,6 @@ using graphics::Pen;
 using graphics::RectF;
 
 constexpr graphics::Colour kHighlight = graphics::kMagenta;
-constexpr graphics::Colour kContinuousOutline = 0x804040;
-constexpr graphics::Colour kLevelFill = 0xC6C68E;
 
 RectF PixelBox(const TKelObject& object) {
   const double x = object.PixelLeft(), y = object.PixelTop();
@@ -80,7 +79,7 @@ void TclsNodeContinuous::Paint(graphics::Canvas& canvas, int mode) const {
   const bool highlighted = mode != 0 || Document().IsSelected(*this);
   const RectF box = PixelBox(*this);
   const double x = box.left, y = box.top, w = box.right - box.left, h = box.bottom - box.top;
-  canvas.SetPen(Pen{graphics::psSolid, highlighted ? kHighlight : kContinuousOutline, 1});
+  canvas.SetPen(Pen{graphics::psSolid, highlighted ? kHighlight : kContinuousColour, 1});
   canvas.SetBrush(Brush{graphics::bsSolid, graphics::kWhite});
   canvas.Ellipse(box);
   canvas.Ellipse({x + 3, y + 3, x + w - 3, y + h - 3});

@@ -10,6 +10,7 @@
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
 #include "model/Links.h"
+#include "model/ObjectsOf.h"
 #include "model/NodeAccess.h"
 #include "model/PublishedProperty.h"
 #include "model/Transitions.h"
@@ -113,12 +114,9 @@ void TclsNode::SetShowText(bool show) {
 void TclsNode::CollectArcs() {
   inputArcs_.clear();
   outputArcs_.clear();
-  TKelDesigner& document = Document();
-  for (int i = 0; i < document.ObjectCount(); ++i) {
-    auto* arc = dynamic_cast<TclsLink*>(&document.Objects(i));
-    if (arc == nullptr) continue;
-    if (arc->Source() == this) outputArcs_.push_back(arc);
-    if (arc->Destination() == this) inputArcs_.push_back(arc);
+  for (TclsLink& arc : ObjectsOf<TclsLink>(Document())) {
+    if (arc.Source() == this) outputArcs_.push_back(&arc);
+    if (arc.Destination() == this) inputArcs_.push_back(&arc);
   }
 }
 
@@ -289,13 +287,13 @@ double TclsNodeContinuous::Balance() const {
   };
   double sum = 0;
   for (const TclsLink* arc : inputArcs_) {
-    if (dynamic_cast<const TclsLinkContinuous*>(arc) == nullptr) continue;
+    if (arc->Kind() != ArcKind::Continuous) continue;
     if (const TclsTransContinuous* source = openFeeder(arc->Source())) {
       sum += arc->Weight().Value_Actual() * source->Expectance().Value_Actual();
     }
   }
   for (const TclsLink* arc : outputArcs_) {
-    if (dynamic_cast<const TclsLinkContinuous*>(arc) == nullptr) continue;
+    if (arc->Kind() != ArcKind::Continuous) continue;
     if (const TclsTransContinuous* destination = openFeeder(arc->Destination())) {
       sum -= arc->Weight().Value_Actual() * destination->Expectance().Value_Actual();
     }

@@ -11,6 +11,7 @@
 #include "graphics/Region.h"
 #include "model/KelObject.h"
 #include "model/ObjSize.h"
+#include "model/Unbounded.h"
 
 namespace tessaly::model {
 
@@ -77,6 +78,7 @@ class TclsNodeDiscrete : public TclsNode {
   void SetTokens(double tokens);
   int Capacity() const { return capacity_; }
   void SetCapacity(int capacity) { capacity_ = capacity; }
+  bool HasCapacityLimit() const { return model::HasCapacityLimit(capacity_); }
 
   int VariableCount() const override { return 2; }
   std::string VariableName(int index) const override;
@@ -87,7 +89,7 @@ class TclsNodeDiscrete : public TclsNode {
 
  private:
   double tokens_ = 0;
-  int capacity_ = 9999;
+  int capacity_ = kNoCapacityLimit;
 };
 
 // A place holding a real level between two bounds.

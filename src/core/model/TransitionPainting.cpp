@@ -5,16 +5,10 @@
 
 #include "graphics/Canvas.h"
 #include "model/KelDesigner.h"
+#include "model/NetColours.h"
 #include "model/Transitions.h"
 
 namespace tessaly::model {
-namespace {
-
-constexpr graphics::Colour kDiscreteColour = 0xFF0000;  // blue
-constexpr graphics::Colour kContinuousColour = 0x804040;
-constexpr graphics::Colour kOpenColour = 0x0000FF;  // red
-
-}  // namespace
 
 // Painting never fails: a formula that cannot be read (a name deleted while
 // the simulation window is open) shows the transition as closed; the run

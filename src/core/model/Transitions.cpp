@@ -4,11 +4,11 @@
 #include <iterator>
 #include <numbers>
 #include <optional>
-#include <typeinfo>
 
 #include "formula/ExtendedArithmetic.h"
 #include "model/KelDesigner.h"
 #include "model/Links.h"
+#include "model/ObjectsOf.h"
 #include "model/NodeAccess.h"
 #include "model/Places.h"
 #include "model/PublishedProperty.h"
@@ -17,27 +17,6 @@
 namespace tessaly::model {
 
 namespace {
-
-// Holding this many tokens (or this much level) stands for "unbounded":
-// firings leave such a place alone.
-constexpr double kUnbounded = 99999;
-
-// What an arc does in the enabling test and in firing. The look of an arc
-// already groups the classes the way the rules do (a discrete and a continuous
-// inhibitor test alike), except that normal and flow arcs share a look.
-enum class ArcRole { Normal, Flow, Continuous, Inhibitor, CountingInhibitor, Test, Other };
-
-ArcRole RoleOf(const TclsLink& arc) {
-  switch (arc.KindCode()) {
-    case 1: return ArcRole::Inhibitor;
-    case 2: return ArcRole::CountingInhibitor;
-    case 3: return ArcRole::Continuous;
-    case 4: return ArcRole::Test;
-    default: break;
-  }
-  if (arc.KindCode() == 0) return arc.IsFlow() ? ArcRole::Flow : ArcRole::Normal;
-  return ArcRole::Other;
-}
 
 TclsNodeDiscrete* AsDiscrete(TKelNode* node) { return node != nullptr ? node->AsDiscretePlace() : nullptr; }
 TclsNodeContinuous* AsContinuous(TKelNode* node) { return node != nullptr ? node->AsContinuousPlace() : nullptr; }
@@ -53,34 +32,30 @@ bool InputAllows(const TclsLink& arc) {
     return true;  // arcs always start at a place; nothing to test otherwise
   }
   const double w = arc.Weight().Value_Actual();
-  switch (RoleOf(arc)) {
-    case ArcRole::Normal:
-    case ArcRole::Flow: return x - y >= w && w != 0;
-    case ArcRole::Continuous: return x > y;
-    case ArcRole::Inhibitor: return x < 1;
-    case ArcRole::CountingInhibitor: return x < w;
-    case ArcRole::Test: return x >= w;
-    case ArcRole::Other: return true;
+  switch (arc.Kind()) {
+    case ArcKind::Normal:
+    case ArcKind::Flow: return x - y >= w && w != 0;
+    case ArcKind::Continuous: return x > y;
+    case ArcKind::Inhibitor: return x < 1;
+    case ArcKind::CountingInhibitor: return x < w;
+    case ArcKind::Test: return x >= w;
   }
   return true;
 }
 
-// A capacity of 0 or less, or of 9999 or more, sets no limit.
-bool HasCapacityLimit(int capacity) { return capacity > 0 && capacity < 9999; }
-
 bool OutputAllows(const TclsLink& arc) {
   const double w = arc.Weight().Value_Actual();
-  switch (RoleOf(arc)) {
-    case ArcRole::Normal:
+  switch (arc.Kind()) {
+    case ArcKind::Normal:
       if (const TclsNodeDiscrete* place = AsDiscrete(arc.Destination())) {
-        if (HasCapacityLimit(place->Capacity())) return place->Tokens() + w <= place->Capacity();
+        if (place->HasCapacityLimit()) return place->Tokens() + w <= place->Capacity();
       }
       return true;
-    case ArcRole::Continuous:
+    case ArcKind::Continuous:
       if (const TclsNodeContinuous* place = AsContinuous(arc.Destination()))
         return place->Level() < place->BoundMax();
       return true;
-    case ArcRole::Flow:
+    case ArcKind::Flow:
       if (const TclsNodeContinuous* place = AsContinuous(arc.Destination()))
         return place->BoundMax() - place->Level() >= w;
       return true;
@@ -99,10 +74,10 @@ double RoundedWeight(const TclsLink& arc, bool cached) {
 // Moves tokens or level along one arc: sign −1 takes from its place, +1 gives.
 void MoveAlong(TclsLink& arc, TKelNode* end, double sign, bool cached) {
   if (TclsNodeDiscrete* place = AsDiscrete(end)) {
-    if (place->Tokens() >= kUnbounded || RoleOf(arc) != ArcRole::Normal) return;
+    if (place->Tokens() >= kUnbounded || arc.Kind() != ArcKind::Normal) return;
     place->SetTokens(place->Tokens() + sign * RoundedWeight(arc, cached));
   } else if (TclsNodeContinuous* place = AsContinuous(end)) {
-    if (place->Level() >= kUnbounded || RoleOf(arc) != ArcRole::Flow) return;
+    if (place->Level() >= kUnbounded || arc.Kind() != ArcKind::Flow) return;
     place->SetLevel(place->Level() + sign * WeightOf(arc, cached));
   }
 }
@@ -195,12 +170,10 @@ void TclsTrans::CollectArcs(const std::function<bool(const TclsLink&)>& passes) 
   fireCount_ = 0;
   inputArcs_.clear();
   outputArcs_.clear();
-  TKelDesigner& document = Document();
-  for (int i = 0; i < document.ObjectCount(); ++i) {
-    auto* arc = dynamic_cast<TclsLink*>(&document.Objects(i));
-    if (arc == nullptr || (passes && !passes(*arc))) continue;
-    if (arc->Source() == this) outputArcs_.push_back(arc);
-    if (arc->Destination() == this) inputArcs_.push_back(arc);
+  for (TclsLink& arc : ObjectsOf<TclsLink>(Document())) {
+    if (passes && !passes(arc)) continue;
+    if (arc.Source() == this) outputArcs_.push_back(&arc);
+    if (arc.Destination() == this) inputArcs_.push_back(&arc);
   }
 }
 
@@ -243,7 +216,7 @@ void TclsTrans::FlowInputs(double dt) {
   if (self == nullptr) return;  // only continuous transitions flow
   const double s = self->Expectance().Value_Actual();
   for (TclsLink* arc : inputArcs_) {
-    if (dynamic_cast<TclsLinkContinuous*>(arc) == nullptr) continue;
+    if (arc->Kind() != ArcKind::Continuous) continue;
     if (TclsNodeContinuous* place = AsContinuous(arc->Source()))
       place->AddLevel(-(dt * s * arc->CachedWeight()));
   }
@@ -254,20 +227,21 @@ void TclsTrans::FlowOutputs(double dt) {
   if (self == nullptr) return;
   const double s = self->Expectance().Value_Actual();
   for (TclsLink* arc : outputArcs_) {
-    if (dynamic_cast<TclsLinkContinuous*>(arc) == nullptr) continue;
+    if (arc->Kind() != ArcKind::Continuous) continue;
     if (TclsNodeContinuous* place = AsContinuous(arc->Destination()))
       place->AddLevel(dt * arc->CachedWeight() * s);
   }
 }
 
-int TclsTrans::ComparePriority(const TclsTrans& other) const {
-  // Instantaneous transitions go before every other kind.
-  if (Kind() != other.Kind()) return Kind() == TransitionKind::Instantaneous ? 0 : 1;
+std::weak_ordering TclsTrans::ComparePriority(const TclsTrans& other) const {
+  if (Kind() != other.Kind()) {
+    return Kind() == TransitionKind::Instantaneous ? std::weak_ordering::greater : std::weak_ordering::less;
+  }
   const double p = priority_.Value_Actual();
   const double q = other.priority_.Value_Actual();
-  if (p > q) return 0;
-  if (p < q) return 1;
-  return 2;
+  if (p > q) return std::weak_ordering::greater;
+  if (p < q) return std::weak_ordering::less;
+  return std::weak_ordering::equivalent;
 }
 
 void TclsTrans::ContextMenuAction(std::string_view item) {

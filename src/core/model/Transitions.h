@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <functional>
 #include <memory>
 #include <span>
@@ -64,8 +65,11 @@ class TclsTrans : public TKelNode, public IVariableSource {
   // Continuous flow for a duration dt.
   void FlowInputs(double dt);
   void FlowOutputs(double dt);
-  // 0: this one first, 1: the other first, 2: equal.
-  int ComparePriority(const TclsTrans& other) const;
+  // Which of two transitions goes first: greater when this one does, less
+  // when the other does, equivalent when neither. Instantaneous transitions go
+  // before every other kind; a timed and a continuous transition never compete
+  // (each ranks below the other), and among one kind the higher priority wins.
+  std::weak_ordering ComparePriority(const TclsTrans& other) const;
 
   // The context menu's items, as actions: "Normal", "Small", "Large",
   // "Very Small", "Very Large", "Turn".

@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <limits>
-#include <typeinfo>
 #include <utility>
 
 #include "model/ArcCollection.h"
 #include "model/KelDesigner.h"
 #include "model/Links.h"
+#include "model/ObjectsOf.h"
 #include "model/Places.h"
 #include "model/Transitions.h"
 
@@ -23,9 +23,10 @@ bool IsTimed(const TclsTrans& t) { return t.Kind() == model::TransitionKind::Tim
 bool IsContinuous(const TclsTrans& t) { return t.Kind() == model::TransitionKind::Continuous; }
 
 // Only arcs that carry something are animated: normal, continuous and flow
-// arcs, by exact class.
+// arcs.
 bool CarriesTokens(const TclsLink& arc) {
-  return arc.KindCode() == 0 || typeid(arc) == typeid(model::TclsLinkContinuous);  // kind 0: normal and flow
+  const model::ArcKind kind = arc.Kind();
+  return kind == model::ArcKind::Normal || kind == model::ArcKind::Flow || kind == model::ArcKind::Continuous;
 }
 
 double DelayOf(TclsTrans& t) {
@@ -85,17 +86,10 @@ void SimulationEngine::CollectObjects() {
   transitions_.clear();
   discretePlaces_.clear();
   arcs_.clear();
-  for (int i = 0; i < document_.ObjectCount(); ++i) {
-    model::TKelObject& object = document_.Objects(i);
-    if (auto* t = dynamic_cast<TclsTrans*>(&object)) {
-      transitions_.push_back(t);
-    } else if (auto* p = dynamic_cast<model::TclsNodeDiscrete*>(&object)) {
-      discretePlaces_.push_back(p);
-    } else if (auto* arc = dynamic_cast<TclsLink*>(&object)) {
-      arcs_.push_back(arc);
-    }
-  }
-  dueFlags_.assign(transitions_.size(), 2);
+  for (TclsTrans& t : model::ObjectsOf<TclsTrans>(document_)) transitions_.push_back(&t);
+  for (auto& p : model::ObjectsOf<model::TclsNodeDiscrete>(document_)) discretePlaces_.push_back(&p);
+  for (TclsLink& arc : model::ObjectsOf<TclsLink>(document_)) arcs_.push_back(&arc);
+  dueFlags_.assign(transitions_.size(), DueFlag::NotDue);
   open_.assign(transitions_.size(), 0);
   collectedGeneration_ = document_.Generation();
   collected_ = true;
@@ -224,7 +218,7 @@ void SimulationEngine::ScheduleAndFindDue(double now) {
   UpdateSchedules(open_, now);
   for (std::size_t i = 0; i < transitions_.size(); ++i) {
     const bool due = open_[i] && transitions_[i]->ScheduledTime() <= now;
-    dueFlags_[i] = due ? 1 : 2;
+    dueFlags_[i] = due ? DueFlag::Due : DueFlag::NotDue;
     if (due) dueList_.push_back(transitions_[i]);
   }
   anyDue_ = !dueList_.empty();

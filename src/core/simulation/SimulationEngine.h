@@ -26,6 +26,9 @@ class AnimationView {
   virtual void ShowFrame() = 0;
 };
 
+// Whether a transition was due at the start of a step.
+enum class DueFlag : std::uint8_t { Due, NotDue };
+
 // The animation progress added per frame for a track bar position.
 double AnimationIncrement(int speedPosition);
 
@@ -61,9 +64,9 @@ class SimulationEngine {
   // Set by Step: the time step, or 0 while an instantaneous transition is open.
   double TimeIncrement() const { return timeIncrement_; }
 
-  // Per transition in document order: 1 when it was due at the start of the
-  // last step, 2 otherwise.
-  const std::vector<int>& DueFlags() const { return dueFlags_; }
+  // Per transition in document order: whether it was due at the start of the
+  // last step.
+  const std::vector<DueFlag>& DueFlags() const { return dueFlags_; }
   bool AnyDue() const { return anyDue_; }
   // The transitions in document order, as the due flags count them.
   const std::vector<model::TclsTrans*>& Transitions() const { return transitions_; }
@@ -105,7 +108,7 @@ class SimulationEngine {
   double currentTime_ = 0, previousTime_ = 0, timeIncrement_ = 0;
   std::vector<model::TclsTrans*> dueList_, firedList_;
   std::vector<model::TclsLink*> animatedArcs_;
-  std::vector<int> dueFlags_;
+  std::vector<DueFlag> dueFlags_;
   std::vector<char> open_;
   bool anyDue_ = false;
 

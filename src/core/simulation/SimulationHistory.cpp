@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/KelDesigner.h"
+#include "model/ObjectsOf.h"
 #include "model/Places.h"
 #include "model/Transitions.h"
 #include "simulation/SimulationEngine.h"
@@ -17,13 +18,10 @@ void SimulationHistory::BuildNameTables() {
   continuousPlaces_.clear();
   timed_.clear();
   instantaneous_.clear();
-  for (int i = 0; i < document_.ObjectCount(); ++i) {
-    model::TKelObject& object = document_.Objects(i);
-    if (auto* p = dynamic_cast<model::TclsNodeDiscrete*>(&object)) discretePlaces_.push_back(p);
-    if (auto* b = dynamic_cast<model::TclsNodeContinuous*>(&object)) continuousPlaces_.push_back(b);
-    if (auto* t = dynamic_cast<model::TclsTransTimed*>(&object)) timed_.push_back(t);
-    if (auto* t = dynamic_cast<model::TclsTransInstant*>(&object)) instantaneous_.push_back(t);
-  }
+  for (auto& p : model::ObjectsOf<model::TclsNodeDiscrete>(document_)) discretePlaces_.push_back(&p);
+  for (auto& b : model::ObjectsOf<model::TclsNodeContinuous>(document_)) continuousPlaces_.push_back(&b);
+  for (auto& t : model::ObjectsOf<model::TclsTransTimed>(document_)) timed_.push_back(&t);
+  for (auto& t : model::ObjectsOf<model::TclsTransInstant>(document_)) instantaneous_.push_back(&t);
   tablesGeneration_ = document_.Generation();
   tablesBuilt_ = true;
 }
@@ -53,7 +51,7 @@ void SimulationHistory::Record(const SimulationEngine& engine, double now) {
     const auto& transitions = engine.Transitions();
     const auto& flags = engine.DueFlags();
     for (std::size_t i = 0; i < transitions.size() && i < flags.size(); ++i) {
-      if (flags[i] == 1) fired.append("  ").append(transitions[i]->Name()).append(",");
+      if (flags[i] == DueFlag::Due) fired.append("  ").append(transitions[i]->Name()).append(",");
     }
     EndListWithBlank(fired);
     rows_.back()[6] = fired;

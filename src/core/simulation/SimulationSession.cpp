@@ -5,6 +5,7 @@
 
 #include "model/KelFormula.h"
 #include "model/KelDesigner.h"
+#include "model/ObjectsOf.h"
 #include "model/Places.h"
 #include "text/NumberFormat.h"
 
@@ -36,10 +37,9 @@ void SimulationSession::Open() {
 
 void SimulationSession::SaveMarking() {
   savedMarking_.clear();
-  for (int i = 0; i < document_.ObjectCount(); ++i) {
-    model::TKelObject& object = document_.Objects(i);
-    if (auto* p = dynamic_cast<model::TclsNodeDiscrete*>(&object)) savedMarking_.emplace_back(p->Name(), p->Tokens());
-    if (auto* b = dynamic_cast<model::TclsNodeContinuous*>(&object)) savedMarking_.emplace_back(b->Name(), b->Level());
+  for (model::TclsNode& place : model::ObjectsOf<model::TclsNode>(document_)) {
+    if (auto* p = place.AsDiscretePlace()) savedMarking_.emplace_back(p->Name(), p->Tokens());
+    if (auto* b = place.AsContinuousPlace()) savedMarking_.emplace_back(b->Name(), b->Level());
   }
 }
 

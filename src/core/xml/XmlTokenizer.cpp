@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/CaseFolding.h"
+
 namespace tessaly::xml {
 namespace {
 
@@ -10,7 +12,6 @@ constexpr std::string_view kCDataClose = "]]>";
 constexpr std::string_view kEncodedLineBreak = "\\n ";
 constexpr std::string_view kEncodedTab = "\\t ";
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Tokens are one line each, so line breaks and tabs inside text and tags
 // become blanks.
@@ -104,7 +105,7 @@ bool StartsCData(std::string_view text, std::size_t pos) {
     return false;
   }
   for (std::size_t k = 0; k < kCDataOpen.size(); ++k) {
-    if (AsciiUpper(text[pos + k]) != kCDataOpen[k]) {
+    if (text::AsciiUpper(text[pos + k]) != kCDataOpen[k]) {
       return false;
     }
   }

@@ -10,98 +10,20 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include "editor/QtCanvas.h"
 #include "model/ClassRegistry.h"
+#include "model/PaletteGlyphs.h"
 
 namespace tessaly::gui {
-namespace {
-
-constexpr int kGlyph = 24;
-const QColor kDiscrete(0, 0, 0xFF), kContinuous(0x40, 0x40, 0x80);
-
-void Arrow(QPainter& p, const QColor& colour, Qt::PenStyle style, int width, bool head) {
-  p.setPen(QPen(colour, width, style));
-  p.drawLine(3, 20, 19, 4);
-  if (!head) return;
-  p.setBrush(colour);
-  p.drawPolygon(QPolygonF({QPointF(21, 2), QPointF(14, 6), QPointF(18, 10)}));
-}
-
-void Circle(QPainter& p, const QColor& colour) {
-  p.setPen(QPen(colour, 1));
-  p.setBrush(Qt::white);
-  p.drawEllipse(QRectF(15, 1, 7, 7));
-}
-
-}  // namespace
 
 QIcon ClassGlyph(const QString& name) {
-  QPixmap pixmap(kGlyph, kGlyph);
+  QPixmap pixmap(model::kGlyphSize, model::kGlyphSize);
   pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  if (name == "TclsNodeDiscrete") {
-    p.setPen(QPen(Qt::black, 2));
-    p.setBrush(Qt::white);
-    p.drawEllipse(QRectF(3, 3, 18, 18));
-    p.setBrush(Qt::black);
-    p.drawEllipse(QRectF(10, 10, 4, 4));
-  } else if (name == "TclsNodeContinuous") {
-    p.setPen(QPen(kContinuous, 1));
-    p.setBrush(Qt::white);
-    p.drawEllipse(QRectF(2, 2, 20, 20));
-    p.drawEllipse(QRectF(5, 5, 14, 14));
-    p.setBrush(QColor(0x8E, 0xC6, 0xC6));
-    p.drawChord(QRectF(5, 5, 14, 14), 200 * 16, 140 * 16);
-  } else if (name == "TclsTransInstant" || name == "TclsTransTimed") {
-    p.fillRect(QRectF(3, name == "TclsTransInstant" ? 11 : 9, 18, name == "TclsTransInstant" ? 3 : 6), kDiscrete);
-  } else if (name == "TclsTransContinuous") {
-    p.setPen(QPen(kContinuous, 2));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(3, 8, 18, 8));
-  } else if (name == "TclsLinkNormal" || name == "TclsLinkTest") {
-    Arrow(p, kDiscrete, name == "TclsLinkTest" ? Qt::DotLine : Qt::SolidLine, 1, true);
-  } else if (name == "TclsLinkIngibitor" || name == "TclsLinkIngibitorCounter") {
-    Arrow(p, kDiscrete, Qt::SolidLine, 1, name == "TclsLinkIngibitorCounter");
-    Circle(p, kDiscrete);
-  } else if (name == "TclsLinkContinuous") {
-    p.setPen(QPen(kContinuous, 1));
-    p.drawLine(2, 18, 18, 2);
-    p.drawLine(5, 21, 21, 5);
-  } else if (name == "TclsLinkTestContinuous" || name == "TclsLinkFlow") {
-    Arrow(p, kContinuous, name == "TclsLinkFlow" ? Qt::SolidLine : Qt::DotLine, name == "TclsLinkFlow" ? 2 : 1, true);
-  } else if (name == "TclsLinkIngibitorContinuous" || name == "TclsLinkIngibitorCounterContinuous") {
-    Arrow(p, kContinuous, Qt::SolidLine, 1, name == "TclsLinkIngibitorCounterContinuous");
-    Circle(p, kContinuous);
-  } else if (name == "TclsText") {
-    p.setPen(Qt::black);
-    p.setFont(QFont("Arial", 12, QFont::Bold));
-    p.drawText(pixmap.rect(), Qt::AlignCenter, "T");
-  } else if (name == "TclsFrame") {
-    p.setPen(QPen(Qt::black, 1, Qt::DashLine));
-    p.drawRect(QRectF(2, 6, 19, 14));
-  } else if (name == "TclsLine") {
-    p.setPen(QPen(Qt::black, 1));
-    p.drawLine(3, 20, 21, 4);
-  } else if (name == "TclsEllipse") {
-    p.setPen(Qt::black);
-    p.setBrush(Qt::yellow);
-    p.drawEllipse(QRectF(2, 6, 20, 12));
-  } else if (name == "TclsRoundRect") {
-    p.setPen(Qt::black);
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(2, 6, 20, 12), 4, 4);
-  } else if (name == "TclsDesignerLink") {
-    p.setPen(Qt::black);
-    p.drawPolyline(QPolygonF({QPointF(2, 20), QPointF(12, 8), QPointF(22, 14)}));
-  } else if (name == "TclsMarker") {
-    p.setPen(Qt::black);
-    p.setBrush(Qt::black);
-    p.drawEllipse(QRectF(8, 8, 8, 8));
-  } else {
-    // The default glyph of a class without a picture of its own.
-    p.setPen(Qt::gray);
-    p.drawRect(QRectF(3, 3, 17, 17));
-  }
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QtCanvas canvas(painter);
+  model::PaintClassGlyph(canvas, name.toStdString());
+  painter.end();
   return QIcon(pixmap);
 }
 
@@ -164,7 +86,7 @@ void TComponentPalette::SelectPage(const QString& page) {
     tool->setObjectName("bt" + name);
     tool->setToolTip(QString::fromStdString(model_.Hint(i)));
     tool->setIcon(ClassGlyph(name));
-    tool->setIconSize(QSize(kGlyph, kGlyph));
+    tool->setIconSize(QSize(model::kGlyphSize, model::kGlyphSize));
     tool->setCheckable(true);
     tool->setAutoRaise(true);
     connect(tool, &QToolButton::clicked, this, [this, i] {

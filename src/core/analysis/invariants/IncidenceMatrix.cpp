@@ -1,7 +1,6 @@
 #include "analysis/invariants/IncidenceMatrix.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <string_view>
 #include <unordered_map>
@@ -10,8 +9,10 @@
 #include "formula/ExtendedArithmetic.h"
 #include "model/KelDesigner.h"
 #include "model/Links.h"
+#include "model/ObjectsOf.h"
 #include "model/Places.h"
 #include "model/Transitions.h"
+#include "text/CaseFolding.h"
 
 namespace tessaly::invariants {
 
@@ -24,7 +25,7 @@ constexpr std::size_t kNameField = 25;
 std::string NameKey(std::string_view name) {
   std::string key;
   if (name.size() < kNameField) key.assign(kNameField - name.size(), ' ');
-  for (const char c : name) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  key += text::UpperCase(name);
   return key;
 }
 
@@ -48,19 +49,12 @@ std::optional<NetStructure> BuildNetStructure(const model::TKelDesigner& documen
   std::vector<model::TKelObject*> places, transitions;
   std::vector<const model::TclsLink*> arcs;
   const model::TKelObject* continuousPlace = nullptr;
-  for (int i = 0; i < document.ObjectCount(); ++i) {
-    model::TKelObject& object = document.Objects(i);
-    if (dynamic_cast<model::TclsNodeDiscrete*>(&object) != nullptr) {
-      places.push_back(&object);
-    } else if (dynamic_cast<model::TclsNodeContinuous*>(&object) != nullptr) {
-      places.push_back(&object);
-      if (continuousPlace == nullptr) continuousPlace = &object;
-    } else if (dynamic_cast<model::TclsTrans*>(&object) != nullptr) {
-      transitions.push_back(&object);
-    } else if (const auto* arc = dynamic_cast<const model::TclsLink*>(&object)) {
-      arcs.push_back(arc);
-    }
+  for (model::TclsNode& place : model::ObjectsOf<model::TclsNode>(document)) {
+    places.push_back(&place);
+    if (continuousPlace == nullptr && place.AsContinuousPlace() != nullptr) continuousPlace = &place;
   }
+  for (model::TclsTrans& transition : model::ObjectsOf<model::TclsTrans>(document)) transitions.push_back(&transition);
+  for (const model::TclsLink& arc : model::ObjectsOf<model::TclsLink>(document)) arcs.push_back(&arc);
   if (places.empty() || transitions.empty()) return std::nullopt;
   if (continuousPlace != nullptr) {
     throw InvariantsError("Structural analysis covers discrete nets only: \"" + continuousPlace->Name() +
@@ -93,7 +87,7 @@ std::optional<NetStructure> BuildNetStructure(const model::TKelDesigner& documen
   for (const model::TclsLink* arc : arcs) {
     // Only a normal arc moves tokens of a discrete place when its transition
     // fires; every other kind tests, inhibits or serves continuous places.
-    if (arc->KindCode() != 0 || arc->IsFlow()) continue;
+    if (arc->Kind() != model::ArcKind::Normal) continue;
     const model::TKelObject* from = arc->Source();
     const model::TKelObject* to = arc->Destination();
     const double w = formula::RoundHalfEven(arc->Weight().Value_Reference());

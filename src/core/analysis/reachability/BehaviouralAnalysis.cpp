@@ -12,7 +12,7 @@ namespace {
 std::string BoundednessLine(double maximum) {
   if (maximum == 0) return "Warning !! No markers found in positions !!";
   if (maximum == 1) return "The Net is 1-bounded, thus it is Safe";
-  if (maximum == kOmega) return "The Net is Not bounded!";
+  if (maximum == model::kUnbounded) return "The Net is Not bounded!";
   return "The Net is " + text::FormatGeneral(maximum) + "-bounded, but not safe!";
 }
 
@@ -67,7 +67,7 @@ BehaviouralReport AnalyseBehaviour(ReachabilityGraph& graph, Progress& progress)
       report.deadTransitions = true;
     }
   }
-  report.bounded = report.maximum < kOmega;
+  report.bounded = report.maximum < model::kUnbounded;
   report.reinitialisable = n > 0 && graph.Home(0);
   WriteLines(report);
   return report;

@@ -3,15 +3,16 @@
 #include <charconv>
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <span>
 #include <utility>
-#include <typeinfo>
 #include <unordered_map>
 
 #include "host/Progress.h"
 #include "model/ArcCollection.h"
 #include "model/KelDesigner.h"
 #include "model/Links.h"
+#include "model/ObjectsOf.h"
 #include "model/Places.h"
 #include "model/Transitions.h"
 
@@ -70,10 +71,9 @@ std::vector<Position> OrderPositions(const std::vector<Position>& added) {
 
 std::vector<Position> OrderPositions(const model::TKelDesigner& document, const GroupFilter& filter) {
   std::vector<Position> added;
-  for (int i = 0; i < document.ObjectCount(); ++i) {
-    auto* place = dynamic_cast<model::TclsNode*>(&document.Objects(i));
-    if (place == nullptr || !PassesFilter(filter, *place)) continue;
-    added.push_back({place->Name(), dynamic_cast<model::TclsNodeContinuous*>(place) != nullptr, place});
+  for (model::TclsNode& place : model::ObjectsOf<model::TclsNode>(document)) {
+    if (!PassesFilter(filter, place)) continue;
+    added.push_back({place.Name(), place.AsContinuousPlace() != nullptr, &place});
   }
   return OrderPositions(added);
 }
@@ -86,18 +86,16 @@ ClassicalBuilder::~ClassicalBuilder() = default;
 
 void ClassicalBuilder::CollectTransitions() {
   std::vector<TclsTrans*> transitions;
-  for (int i = 0; i < document_.ObjectCount(); ++i) {
-    auto* t = dynamic_cast<TclsTrans*>(&document_.Objects(i));
-    if (t != nullptr && PassesFilter(filter_, *t)) transitions.push_back(t);
+  for (TclsTrans& t : model::ObjectsOf<TclsTrans>(document_)) {
+    if (PassesFilter(filter_, t)) transitions.push_back(&t);
   }
   if (!filter_) {
     model::CollectArcsOfAll(document_);
   } else {
     auto passes = [this](const model::TclsLink& arc) { return filter_(arc); };
     for (TclsTrans* t : transitions) t->CollectArcs(passes);
-    for (int i = 0; i < document_.ObjectCount(); ++i) {
-      auto* place = dynamic_cast<model::TclsNode*>(&document_.Objects(i));
-      if (place != nullptr && filter_(*place)) place->CollectArcs();
+    for (model::TclsNode& place : model::ObjectsOf<model::TclsNode>(document_)) {
+      if (filter_(place)) place.CollectArcs();
     }
   }
   graph_->SetTransitions(std::move(transitions));
@@ -125,15 +123,14 @@ void ClassicalBuilder::Prepare() {
   if (settings_.balanceCalculation) graph_->SetOpenContinuous(m0, OpenContinuousText());
 }
 
-// A place that its own limit keeps bounded (a capacity below 9999, a
-// continuous bound below the unbounded value) is never accelerated to it:
+// A place that its own limit keeps bounded (a capacity, a continuous bound
+// below the unbounded value) is never accelerated to it:
 // its count cannot grow without end, whatever the covering ancestor says.
 bool ClassicalBuilder::MayBeUnbounded(const Position& position) const {
   if (position.continuous) {
-    return static_cast<const model::TclsNodeContinuous*>(position.place)->BoundMax() >= kOmega;
+    return static_cast<const model::TclsNodeContinuous*>(position.place)->BoundMax() >= model::kUnbounded;
   }
-  const int capacity = static_cast<const model::TclsNodeDiscrete*>(position.place)->Capacity();
-  return !(capacity > 0 && capacity < 9999);
+  return !static_cast<const model::TclsNodeDiscrete*>(position.place)->HasCapacityLimit();
 }
 
 // Values are read with -0 turned into 0 (they compare equal, and the index
@@ -231,13 +228,14 @@ const std::vector<TclsTrans*>& ClassicalBuilder::EnabledTransitions(bool priorit
   for (std::size_t i = 0; i < transitions.size(); ++i) {
     TclsTrans* t = transitions[i];
     if (IsContinuous(*t) || !t->Open()) continue;
-    int comparison = 2;  // without priority mode every open transition ties
+    // Without priority mode every open transition ties.
+    std::weak_ordering comparison = std::weak_ordering::equivalent;
     if (priorityMode && !enabled_.empty()) comparison = t->ComparePriority(*enabled_.front());
-    if (comparison == 0) {  // the new one wins
+    if (comparison > 0) {  // the new one wins
       enabled_.clear();
       enabledLabels_.clear();
     }
-    if (comparison != 1) {
+    if (comparison >= 0) {
       enabled_.push_back(t);
       enabledLabels_.push_back(graph_->TransitionLabel(static_cast<int>(i)));
     }
@@ -307,7 +305,7 @@ bool ClassicalBuilder::ApplyOmega(int parent) {
       bool changed = false;
       for (std::size_t i = 0; i < values_.size(); ++i) {
         if (ancestor[i] < values_[i] && accelerable_[i]) {
-          values_[i] = kOmega;
+          values_[i] = model::kUnbounded;
           changed = true;
         }
       }
@@ -327,7 +325,6 @@ bool ClassicalBuilder::ExplorePass() {
     ++exploreCursor_;
     progress_.ProcessEvents();
     if (graph_->Count() >= settings_.markingsLimit) {
-      document_.GetHost().ShowInformation(kLimitMessage);
       limitReached_ = true;
       return false;
     }

@@ -33,9 +33,6 @@ struct BuildSettings {
   bool balanceCalculation = false;
 };
 
-inline constexpr const char* kLimitMessage =
-    "Markings limitation has been reached. Process stopped. Increase markings limit and restart process";
-
 // Which objects take part in a build; every object for a classical build.
 using GroupFilter = std::function<bool(const model::TKelObject&)>;
 
@@ -65,6 +62,7 @@ class ClassicalBuilder {
   // builds the conflict sets and appends M0.
   void Prepare();
   // Explores the markings appended before the pass; true when it appended one.
+  // A pass that meets the markings limit stops there, with LimitReached set.
   bool ExplorePass();
   // Writes M0 back into the net.
   void ResetInitialMarking();

@@ -1,25 +1,21 @@
 #include "analysis/reachability/ConflictSets.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
-#include <typeinfo>
 
 #include "model/KelDesigner.h"
 #include "model/Links.h"
+#include "model/ObjectsOf.h"
 #include "model/Places.h"
 #include "model/Transitions.h"
+#include "text/CaseFolding.h"
 
 namespace tessaly::reachability {
 namespace {
 
 // Sorted lists compare names as the file and the name index do: without
 // regard to case.
-bool NameLess(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-  });
-}
+bool NameLess(const std::string& a, const std::string& b) { return text::LessIgnoringCase(a, b); }
 
 void AddName(std::vector<std::string>& names, const std::string& name) {
   const auto at = std::lower_bound(names.begin(), names.end(), name, NameLess);
@@ -44,7 +40,7 @@ bool SharesInputPlace(const ConflictSet& set, const std::vector<std::string>& pl
 std::vector<std::string> NormalInputPlaces(const model::TclsTrans& t) {
   std::vector<std::string> names;
   for (const model::TclsLink* arc : t.InputArcs()) {
-    if (typeid(*arc) == typeid(model::TclsLinkNormal) && arc->Source() != nullptr) {
+    if (arc->Kind() == model::ArcKind::Normal && arc->Source() != nullptr) {
       names.push_back(arc->Source()->Name());
     }
   }
@@ -56,9 +52,8 @@ std::vector<std::string> NormalInputPlaces(const model::TclsTrans& t) {
 std::vector<ConflictSet> BuildConflictSets(const model::TKelDesigner& document) {
   std::vector<std::unique_ptr<ConflictSet>> sets;
   sets.push_back(std::make_unique<ConflictSet>());
-  for (int i = 0; i < document.ObjectCount(); ++i) {
-    auto* t = dynamic_cast<model::TclsTrans*>(&document.Objects(i));
-    if (t == nullptr) continue;
+  for (model::TclsTrans& transition : model::ObjectsOf<model::TclsTrans>(document)) {
+    model::TclsTrans* t = &transition;
     const std::vector<std::string> places = NormalInputPlaces(*t);
     ConflictSet* placed = nullptr;
     for (std::size_t s = sets.size(); s-- > 0;) {

@@ -6,6 +6,7 @@
 
 #include "model/KelDesigner.h"
 #include "model/Links.h"
+#include "model/ObjectsOf.h"
 #include "model/Places.h"
 #include "model/Transitions.h"
 
@@ -80,31 +81,28 @@ std::vector<GroupDescriptor> SetUpGroups(const model::TKelDesigner& document) {
     g.number = n;
     return g;
   };
-  for (int i = 0; i < document.ObjectCount(); ++i) {
-    const auto* t = dynamic_cast<const model::TclsTrans*>(&document.Objects(i));
-    if (t == nullptr) continue;
-    const auto tag = ParseGroupTag(t->Group());
+  for (const model::TclsTrans& t : model::ObjectsOf<model::TclsTrans>(document)) {
+    const auto tag = ParseGroupTag(t.Group());
     if (!tag || tag->kind != 's') continue;
-    group(tag->a).outgoing.push_back(t->Name());
-    group(tag->b).incoming.push_back(t->Name());
+    group(tag->a).outgoing.push_back(t.Name());
+    group(tag->b).incoming.push_back(t.Name());
   }
-  for (int i = 0; i < document.ObjectCount(); ++i) {
-    const auto* arc = dynamic_cast<const model::TclsLink*>(&document.Objects(i));
-    if (arc == nullptr || arc->Destination() == nullptr) continue;
-    const auto tag = ParseGroupTag(arc->Group());
+  for (const model::TclsLink& arc : model::ObjectsOf<model::TclsLink>(document)) {
+    if (arc.Destination() == nullptr) continue;
+    const auto tag = ParseGroupTag(arc.Group());
     if (!tag || tag->kind != 'g') continue;
     const auto found = groups.find(tag->a);
     if (found == groups.end()) continue;
     GroupDescriptor& g = found->second;
-    const std::string target = arc->Destination()->Name();
-    const std::string source = arc->Source() != nullptr ? arc->Source()->Name() : std::string();
+    const std::string target = arc.Destination()->Name();
+    const std::string source = arc.Source() != nullptr ? arc.Source()->Name() : std::string();
     if (std::find(g.incoming.begin(), g.incoming.end(), target) != g.incoming.end()) {
       Designate(g.incoming, target);
-      g.incomingArc = arc->Name();
+      g.incomingArc = arc.Name();
       g.incomingPlace = source;
     } else if (std::find(g.outgoing.begin(), g.outgoing.end(), target) != g.outgoing.end()) {
       Designate(g.outgoing, target);
-      g.outgoingArc = arc->Name();
+      g.outgoingArc = arc.Name();
       g.outgoingPlace = source;
     }
   }

@@ -26,7 +26,7 @@ double WeightAsWritten(double weight) {
 void AppendValueText(double value, std::string& out) {
   if (value >= 0 && value < 10 && value == static_cast<double>(static_cast<int>(value))) {
     out += static_cast<char>('0' + static_cast<int>(value));  // most token counts
-  } else if (value == kOmega) {
+  } else if (value == model::kUnbounded) {
     out += 'w';
   } else if (value == std::trunc(value) && std::fabs(value) < 1e15) {
     char buffer[24];

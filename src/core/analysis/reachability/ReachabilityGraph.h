@@ -6,15 +6,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/Unbounded.h"
+
 namespace tessaly::model {
 class TclsNode;
 class TclsTrans;
 }  // namespace tessaly::model
 
 namespace tessaly::reachability {
-
-// The unbounded value: a place holding it stands for any number of tokens.
-inline constexpr double kOmega = 99999;
 
 // A place taking part in a build, in the markings' position order.
 struct Position {

@@ -1,7 +1,6 @@
 #include "analysis/reachability/ReachabilitySession.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -14,25 +13,13 @@
 #include "formula/ExtendedArithmetic.h"
 #include "model/KelDesigner.h"
 #include "model/Links.h"
+#include "model/ObjectsOf.h"
 #include "model/Places.h"
 #include "model/Transitions.h"
+#include "text/CaseFolding.h"
 #include "text/NumberFormat.h"
 
 namespace tessaly::reachability {
-
-namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-}  // namespace
 
 // What the build and the analysis see: the window's progress, with the
 // window's own Stop flag (a stop the progress itself reports counts as a
@@ -62,7 +49,6 @@ std::string FormatBuildDuration(std::chrono::milliseconds elapsed) {
 
 ReachabilitySession::ReachabilitySession(model::TKelDesigner& document, Progress& progress)
     : document_(document), progress_(progress), stopAware_(std::make_unique<StopAwareProgress>(*this)) {
-  currentGraphFile_ = CurrentGraphFile(ProgramFolder());
   caption_ = "Petri Net";
 }
 
@@ -71,6 +57,11 @@ ReachabilitySession::~ReachabilitySession() = default;
 void ReachabilitySession::SetRemoveUnsteady(bool on) {
   settings_.removeUnsteady = on;
   if (on) settings_.priorityMode = true;
+}
+
+const std::filesystem::path& ReachabilitySession::CurrentGraphPath() {
+  if (!currentGraphFile_) currentGraphFile_ = CurrentGraphFile(ProgramFolder());
+  return *currentGraphFile_;
 }
 
 void ReachabilitySession::SetStatus(const std::string& text) {
@@ -97,20 +88,15 @@ void ReachabilitySession::LeaveBusy() {
 
 void ReachabilitySession::FillStatistics() {
   statistics_ = NetStatistics{};
-  for (int i = 0; i < document_.ObjectCount(); ++i) {
-    model::TKelObject& object = document_.Objects(i);
-    if (auto* place = dynamic_cast<model::TclsNode*>(&object)) {
-      ++statistics_.positions;
-      // Markers are whole tokens: a continuous level adds none.
-      if (auto* discrete = dynamic_cast<model::TclsNodeDiscrete*>(place)) {
-        statistics_.markers += static_cast<long long>(formula::RoundHalfEven(discrete->Tokens()));
-      }
-    } else if (dynamic_cast<model::TclsTrans*>(&object) != nullptr) {
-      ++statistics_.transitions;
-    } else if (dynamic_cast<model::TclsLink*>(&object) != nullptr) {
-      ++statistics_.links;
+  for (model::TclsNode& place : model::ObjectsOf<model::TclsNode>(document_)) {
+    ++statistics_.positions;
+    // Markers are whole tokens: a continuous level adds none.
+    if (const model::TclsNodeDiscrete* discrete = place.AsDiscretePlace()) {
+      statistics_.markers += static_cast<long long>(formula::RoundHalfEven(discrete->Tokens()));
     }
   }
+  statistics_.transitions = model::ObjectsOf<model::TclsTrans>(document_).size();
+  statistics_.links = model::ObjectsOf<model::TclsLink>(document_).size();
 }
 
 void ReachabilitySession::Build() {
@@ -138,6 +124,7 @@ void ReachabilitySession::Build() {
       SetStatus(std::to_string(builder.Graph().Count()) + " markings found");
     }
     limitReached_ = builder.LimitReached();
+    if (limitReached_) document_.GetHost().ShowInformation(kLimitMessage);
     noDeadMarking_ = builder.NoDeadMarking();
     if (settings_.resetInitialMarking) builder.ResetInitialMarking();
     FinishBuild(builder, start);
@@ -177,7 +164,7 @@ void ReachabilitySession::ShowBuiltGraph(std::chrono::steady_clock::time_point s
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start));
   statistics_.steadyMarkingsFound = settings_.removeUnsteady ? std::to_string(graph_->Count()) : "n/a";
   SelectRow(0);
-  SaveGraphFile(currentGraphFile_, *graph_, {caption_, settings_.markingsLimit, settings_.removeUnsteady});
+  SaveGraphFile(CurrentGraphPath(), *graph_, {caption_, settings_.markingsLimit, settings_.removeUnsteady});
   graphBuilt_ = true;
   SetGauge(100);
   controls_.analyse = true;
@@ -197,9 +184,9 @@ void ReachabilitySession::BuildTensorial() {
   if (visible_) document_.SetSimulationMode(true);
   FillStatistics();
   std::vector<std::pair<model::TclsNode*, double>> marking;
-  for (int i = 0; i < document_.ObjectCount(); ++i) {
-    if (auto* p = dynamic_cast<model::TclsNodeDiscrete*>(&document_.Objects(i))) marking.emplace_back(p, p->Tokens());
-    if (auto* b = dynamic_cast<model::TclsNodeContinuous*>(&document_.Objects(i))) marking.emplace_back(b, b->Level());
+  for (model::TclsNode& place : model::ObjectsOf<model::TclsNode>(document_)) {
+    if (auto* p = place.AsDiscretePlace()) marking.emplace_back(p, p->Tokens());
+    if (auto* b = place.AsContinuousPlace()) marking.emplace_back(b, b->Level());
   }
   auto putMarkingBack = [&] {
     if (!settings_.resetInitialMarking) return;
@@ -213,8 +200,15 @@ void ReachabilitySession::BuildTensorial() {
   stopRequested_ = false;
   try {
     TensorialBuilder builder(document_, *stopAware_, settings_);
-    std::unique_ptr<ReachabilityGraph> graph = builder.Build();
+    std::unique_ptr<ReachabilityGraph> graph;
+    try {
+      graph = builder.Build();
+    } catch (const BuildRefused& refusal) {
+      document_.GetHost().ShowInformation(refusal.what());
+    }
     limitReached_ = builder.LimitReached();
+    // However many of the groups met the limit, the user hears of it once.
+    if (limitReached_) document_.GetHost().ShowInformation(kLimitMessage);
     noDeadMarking_ = builder.NoDeadMarking();
     putMarkingBack();
     if (graph) {
@@ -318,7 +312,7 @@ void ReachabilitySession::SelectRow(int i) {
   if (!graph_ || i < 0 || i >= graph_->Count()) return;
   selectedRow_ = i;
   arcChoices_.clear();
-  for (const GraphArc& arc : graph_->Arcs(i)) arcChoices_.push_back(Upper(graph_->Label(arc.label)));
+  for (const GraphArc& arc : graph_->Arcs(i)) arcChoices_.push_back(text::UpperCase(graph_->Label(arc.label)));
   arcChoicesEnabled_ = arcChoices_.size() != 1;
   ApplyMarkingToNet(i);
   document_.Refresh();
@@ -330,7 +324,7 @@ void ReachabilitySession::FollowArc(int choice, const std::function<void()>& fra
   for (const GraphArc& arc : graph_->Arcs(selectedRow_)) {
     const std::string& label = graph_->Label(arc.label);
     auto* t = dynamic_cast<model::TclsTrans*>(document_.FindObject(label.substr(0, label.find(','))));
-    if (t == nullptr || Upper(t->Name()) != arcChoices_[static_cast<std::size_t>(choice)]) continue;
+    if (t == nullptr || text::UpperCase(t->Name()) != arcChoices_[static_cast<std::size_t>(choice)]) continue;
     inputs.insert(inputs.end(), t->InputArcs().begin(), t->InputArcs().end());
     outputs.insert(outputs.end(), t->OutputArcs().begin(), t->OutputArcs().end());
   }
@@ -353,7 +347,7 @@ std::vector<std::string> ReachabilitySession::GroupTags() const {
   std::set<std::string> tags;
   for (int i = 0; i < document_.ObjectCount(); ++i) {
     const std::string& group = document_.Objects(i).Group();
-    if (!group.empty()) tags.insert(Lower(group));
+    if (!group.empty()) tags.insert(text::LowerCase(group));
   }
   return {tags.begin(), tags.end()};
 }
@@ -362,7 +356,7 @@ void ReachabilitySession::SelectGroup(const std::string& tag) {
   document_.ClearSelection();
   for (int i = 0; i < document_.ObjectCount(); ++i) {
     model::TKelObject& object = document_.Objects(i);
-    if (Lower(object.Group()) == tag) document_.AddToSelection(object);
+    if (text::LowerCase(object.Group()) == tag) document_.AddToSelection(object);
   }
   document_.Refresh();
 }

@@ -20,6 +20,10 @@ class TKelDesigner;
 
 namespace tessaly::reachability {
 
+// Shown once when a build met the markings limit.
+inline constexpr const char* kLimitMessage =
+    "Markings limitation has been reached. Process stopped. Increase markings limit and restart process";
+
 // The radio group "Construction algorithm": "Classical", "Tenzorial".
 enum class ConstructionAlgorithm { Classical, Tensorial };
 
@@ -61,7 +65,9 @@ class ReachabilitySession {
   void SetAlgorithm(ConstructionAlgorithm algorithm) { algorithm_ = algorithm; }
   // Shown: open transitions are highlighted while markings are written.
   void SetVisible(bool visible) { visible_ = visible; }
-  // Where "current.rag" goes, and the caption that names the net in it.
+  // Where "current.rag" goes (by default beside the program, or in the user's
+  // data folder when the program's folder cannot be written; worked out when
+  // a build first writes it), and the caption that names the net in it.
   void SetCurrentGraphFile(std::filesystem::path path) { currentGraphFile_ = std::move(path); }
   void SetCaption(std::string caption) { caption_ = std::move(caption); }
 
@@ -126,6 +132,7 @@ class ReachabilitySession {
   void BuildTensorial();
   void ShowBuiltGraph(std::chrono::steady_clock::time_point start);
   void ApplyMarkingToNet(int m);
+  const std::filesystem::path& CurrentGraphPath();
 
   model::TKelDesigner& document_;
   Progress& progress_;
@@ -133,7 +140,9 @@ class ReachabilitySession {
   BuildSettings settings_;
   ConstructionAlgorithm algorithm_ = ConstructionAlgorithm::Classical;
   bool visible_ = true;
-  std::filesystem::path currentGraphFile_;
+  // Unset until a build writes it: finding the default means trying to write
+  // beside the program, which a window merely opened must not do.
+  std::optional<std::filesystem::path> currentGraphFile_;
   std::string caption_;
   std::unique_ptr<ReachabilityGraph> graph_;
   bool graphBuilt_ = false, limitReached_ = false, noDeadMarking_ = true, stopRequested_ = false;

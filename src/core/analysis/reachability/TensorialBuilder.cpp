@@ -6,6 +6,7 @@
 #include "model/ArcCollection.h"
 #include "model/KelDesigner.h"
 #include "model/Links.h"
+#include "model/ObjectsOf.h"
 #include "model/Places.h"
 #include "model/Transitions.h"
 
@@ -52,15 +53,9 @@ void TensorialBuilder::Redirect(const GroupDescriptor& group, bool toDesignated)
 }
 
 std::unique_ptr<ReachabilityGraph> TensorialBuilder::Build() {
-  if (!AllGroupTagsValid(document_)) {
-    document_.GetHost().ShowInformation(kGroupIndexIncorrect);
-    return nullptr;
-  }
+  if (!AllGroupTagsValid(document_)) throw BuildRefused(kGroupIndexIncorrect);
   groups_ = SetUpGroups(document_);
-  if (groups_.size() < 2) {
-    document_.GetHost().ShowInformation(kTooFewGroups);
-    return nullptr;
-  }
+  if (groups_.size() < 2) throw BuildRefused(kTooFewGroups);
   // On every way out: redirected arcs point back, arc lists are whole again.
   struct Restore {
     TensorialBuilder& builder;
@@ -101,14 +96,13 @@ std::unique_ptr<ReachabilityGraph> TensorialBuilder::Build() {
 
 void TensorialBuilder::RecordReturnPlaces(GroupDescriptor& group, int nextGroup) {
   const std::string& second = group.outgoing[1];
-  for (int i = 0; i < document_.ObjectCount(); ++i) {
-    const auto* arc = dynamic_cast<const model::TclsLink*>(&document_.Objects(i));
-    if (arc == nullptr || arc->Source() == nullptr || arc->Destination() == nullptr) continue;
-    if (arc->Source()->Name() != second) continue;
-    const auto tag = ParseGroupTag(arc->Group());
+  for (const model::TclsLink& arc : model::ObjectsOf<model::TclsLink>(document_)) {
+    if (arc.Source() == nullptr || arc.Destination() == nullptr) continue;
+    if (arc.Source()->Name() != second) continue;
+    const auto tag = ParseGroupTag(arc.Group());
     if (!tag || tag->kind != 'g') continue;
-    if (tag->a == nextGroup) group.returnPlaceNext = arc->Destination()->Name();
-    if (tag->a == group.number) group.returnPlaceHere = arc->Destination()->Name();
+    if (tag->a == nextGroup) group.returnPlaceNext = arc.Destination()->Name();
+    if (tag->a == group.number) group.returnPlaceHere = arc.Destination()->Name();
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,14 @@ inline constexpr const char* kTooFewGroups =
 
 inline constexpr const char* kTemporaryPlace = "p9999";
 
+// A net the tensorial construction refuses before building anything (its
+// group tags are wrong, or it has fewer than two groups); what() is the
+// message for the user.
+class BuildRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The bound B of the interface between groups k and k+1: over R's markings
 // in order, each value of group k+1's incoming place above the last one
 // accepted is accepted when some marking of L gives group k's outgoing place
@@ -46,9 +55,10 @@ class TensorialBuilder {
  public:
   TensorialBuilder(model::TKelDesigner& document, Progress& progress, BuildSettings settings);
 
-  // The composed graph; nullptr (a message shown) when the tags are refused
-  // or there are fewer than two groups.
+  // The composed graph. BuildRefused when the tags are refused or there are
+  // fewer than two groups.
   std::unique_ptr<ReachabilityGraph> Build();
+  // Whether the build of some group met the markings limit.
   bool LimitReached() const { return limitReached_; }
   bool NoDeadMarking() const { return noDeadMarking_; }
 
