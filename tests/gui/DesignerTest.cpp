@@ -75,7 +75,7 @@ class DesignerTest : public QObject {
     auto* scale = main.findChild<QComboBox*>("cbScale");
     QVERIFY(scale != nullptr);
     scale->setCurrentText("50%");
-    QCOMPARE(main.Document().Scale(), 0.5);
+    QCOMPARE(main.Designer().Canvas().View().Scale(), 0.5);
   }
 
   void theFileCommandsAndThePicture() {
@@ -115,13 +115,13 @@ class DesignerTest : public QObject {
     QVERIFY(vertical != nullptr && vertical->isVisible());
     QCOMPARE(vertical->pageStep(), canvas->height());  // a page is the client height
     vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    QCOMPARE(main.Document().ScrollY(), canvas->height());
+    QCOMPARE(main.Designer().Canvas().View().ScrollY(), canvas->height());
     vertical->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    QCOMPARE(main.Document().ScrollY(), canvas->height() - vertical->singleStep());
+    QCOMPARE(main.Designer().Canvas().View().ScrollY(), canvas->height() - vertical->singleStep());
     vertical->triggerAction(QAbstractSlider::SliderToMinimum);
-    QCOMPARE(main.Document().ScrollY(), 0);
+    QCOMPARE(main.Designer().Canvas().View().ScrollY(), 0);
     vertical->triggerAction(QAbstractSlider::SliderSingleStepSub);  // never below the top
-    QCOMPARE(main.Document().ScrollY(), 0);
+    QCOMPARE(main.Designer().Canvas().View().ScrollY(), 0);
   }
 
   void theDesignerWindowRefusesToClose() {
