@@ -95,6 +95,26 @@ class DesignerTest : public QObject {
     QCOMPARE(main.Designer().windowTitle(), QString("noname.pn - Tessaly  Release v2.4"));
   }
 
+  // Open replaces the document; the canvas shows the new one at the zoom it
+  // had, and clicks reach the new net.
+  void anOpenedNetIsShownAndEditedAtTheCanvasZoom() {
+    TfmMain main;
+    main.show();
+    main.Designer().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main.Designer()));
+    main.findChild<QComboBox*>("cbScale")->setCurrentText("50%");
+    const tessaly::model::TKelDesigner* before = &main.Document();
+    QVERIFY(main.OpenNet(TESSALY_TEST_DATA_DIR "/nets/every_class.pn2"));
+    QVERIFY(&main.Document() != before);
+    QCOMPARE(&main.Designer().Canvas().Controller().Document(), &main.Document());
+    QCOMPARE(&main.Document().View(), &main.Designer().Canvas().View());
+    QCOMPARE(main.Designer().Canvas().View().Scale(), 0.5);
+    auto* canvas = main.Designer().findChild<QWidget*>("Canvas");
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(57, 57));  // p1, (100, 100) to (130, 130) at 50 %
+    QCOMPARE(main.Document().Selection().size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(main.Document().Selection().front()->Name()), QString("p1"));
+  }
+
   void helpOpensTheManualAtGettingStarted() {
     TfmMain main;
     main.findChild<QAction*>("acHelp")->trigger();
