@@ -1,5 +1,5 @@
-// The document: naming, lookup, deletion with its cascade, clearing, the
-// canvas geometry it holds.
+// The document: naming, lookup, deletion with its cascade, clearing, and the
+// pixel geometry it takes from the view it is shown in.
 #include <gtest/gtest.h>
 
 #include <map>
