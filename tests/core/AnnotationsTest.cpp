@@ -14,6 +14,7 @@
 #include "model/ModelErrors.h"
 #include "model/Places.h"
 #include "model/PublishedProperty.h"
+#include "support/CanvasEvents.h"
 #include "support/WrittenElement.h"
 #include "xml/XmlTree.h"
 
@@ -21,6 +22,7 @@ namespace tessaly::model {
 namespace {
 
 using testing::AttributeNames;
+using testing::LeftAt;
 using testing::ChildNames;
 using testing::Attribute;
 
@@ -93,6 +95,7 @@ class AnnotationsTest : public ::testing::Test {
   FixedMeasurer measurer;
   RecordingHost host;
   TKelDesigner document{host};
+  CanvasView view{document};
 };
 
 // ---------------------------------------------------------------- defaults and names
@@ -277,8 +280,8 @@ TEST_F(AnnotationsTest, ReversedAndZeroLengthLines) {
 
 TEST_F(AnnotationsTest, RegionsFollowScaleAndScroll) {
   TclsEllipse& ellipse = Add<TclsEllipse>("ellipse1", 100, 100, 100, 50);
-  document.SetScale(2);
-  document.SetScroll(50, 20);
+  view.SetScale(2);
+  view.SetScroll(50, 20);
   EXPECT_EQ(ellipse.GetRegion()->BoundingBox(), (graphics::RectF{150, 180, 353, 283}));
   EXPECT_TRUE(ellipse.GetRegion()->Contains(250, 230));
 }
@@ -531,16 +534,16 @@ TEST_F(AnnotationsTest, ConnectorStartsOnAShapeAndStaysPending) {
   TclsEllipse& shape = Add<TclsEllipse>("ellipse1", 100, 100, 100, 50);
 
   TKelObject& missed = Create("TclsDesignerLink", 20, 20);
-  EXPECT_TRUE(missed.PlaceAt(20, 20));
+  EXPECT_TRUE(missed.PlaceAt(LeftAt(20, 20)));
   document.FreeObject(missed);
 
-  document.SetScroll(10, 0);
+  view.SetScroll(10, 0);
   auto& link = dynamic_cast<TclsDesignerLink&>(Create("TclsDesignerLink", 140, 125));
   EXPECT_EQ(link.Name(), "L1");
   EXPECT_TRUE(link.HasFlag(sfPending));
-  EXPECT_FALSE(link.PlaceAt(140, 125));
+  EXPECT_FALSE(link.PlaceAt(LeftAt(140, 125)));
   EXPECT_EQ(link.Source(), &shape);
-  EXPECT_EQ(document.CaptureObject(), &link);
+  EXPECT_EQ(view.CaptureObject(), &link);
   ASSERT_EQ(link.Points().size(), 3u);
   EXPECT_EQ(link.Points()[0]->X, 150);  // the shape's centre, model units
   EXPECT_EQ(link.Points()[0]->Y, 125);
@@ -551,7 +554,7 @@ TEST_F(AnnotationsTest, ConnectorStartsOnAShapeAndStaysPending) {
 
   // A right click frees what is still pending; the capture goes with it.
   document.FreeObject(link);
-  EXPECT_EQ(document.CaptureObject(), nullptr);
+  EXPECT_EQ(view.CaptureObject(), nullptr);
 }
 
 // ---------------------------------------------------------------- the token tool
@@ -571,9 +574,8 @@ TEST_F(AnnotationsTest, TokenToolAddsAndRemovesTokensAndNeverStays) {
       {300, 300, false, 0},  // empty canvas
   };
   for (const Click& click : clicks) {
-    document.SetControlHeld(click.ctrl);
     TKelObject& tool = Create("TclsMarker", click.x, click.y);
-    EXPECT_TRUE(tool.PlaceAt(click.x, click.y));
+    EXPECT_TRUE(tool.PlaceAt(LeftAt(click.x, click.y, {.control = click.ctrl})));
     document.FreeObject(tool);
     EXPECT_EQ(place.Tokens(), click.tokens) << click.x << "," << click.ctrl;
   }
@@ -583,7 +585,7 @@ TEST_F(AnnotationsTest, TokenToolAddsAndRemovesTokensAndNeverStays) {
 TEST_F(AnnotationsTest, TokenToolIgnoresOtherObjects) {
   TclsEllipse& shape = Add<TclsEllipse>("ellipse1", 100, 100, 100, 50);
   TclsMarker tool(document);
-  EXPECT_TRUE(tool.PlaceAt(150, 125));
+  EXPECT_TRUE(tool.PlaceAt(LeftAt(150, 125)));
   EXPECT_EQ(shape.Text(), "Text");
 }
 

@@ -1,5 +1,5 @@
-// The document: naming, lookup, deletion with its cascade, clearing, the
-// canvas geometry it holds.
+// The document: naming, lookup, deletion with its cascade, clearing, and the
+// pixel geometry it takes from the view it is shown in.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -56,6 +56,7 @@ class DocumentTest : public ::testing::Test {
 
   RecordingHost host;
   TKelDesigner document{host};
+  CanvasView view{document};
 };
 
 TEST_F(DocumentTest, UniqueNamesFillTheFirstGapWithoutRegardToCase) {
@@ -156,7 +157,7 @@ TEST_F(DocumentTest, CreateObjectNamesCommitsAndKeepsPending) {
   ClassRegistry registry;
   registry.Register("Net", "TProbe", [](TKelDesigner& d) { return std::make_unique<Probe>(d, "p"); });
   Add("p1");
-  document.SetScroll(20, 30);
+  view.SetScroll(20, 30);
   TKelObject& created = document.CreateObject(*registry.Find("tprobe"), 100, 50);
   EXPECT_EQ(created.Name(), "p2");
   EXPECT_EQ(created.Left(), 120);
@@ -188,12 +189,12 @@ TEST_F(DocumentTest, DeletingTheSelectionTakesDependantsAlong) {
 TEST_F(DocumentTest, ClearingEmptiesObjectsAndSelectionButKeepsTheGraphList) {
   Probe& place = Add("p1");
   document.SelectOnly(&place);
-  document.SetCapture(&place);
+  view.SetCapture(&place);
   document.GraphList() = {"p1_TOKENS"};
   document.Clear();
   EXPECT_EQ(document.ObjectCount(), 0);
   EXPECT_TRUE(document.Selection().empty());
-  EXPECT_EQ(document.CaptureObject(), nullptr);
+  EXPECT_EQ(view.CaptureObject(), nullptr);
   EXPECT_FALSE(document.UpdateLock());
   EXPECT_EQ(document.GraphList(), std::vector<std::string>{"p1_TOKENS"});
   EXPECT_EQ(document.FindObject("p1"), nullptr);
@@ -219,24 +220,24 @@ TEST_F(DocumentTest, ClearingDestroysFirstToLastWhatHasLeftTheDocument) {
 }
 
 TEST_F(DocumentTest, SnapAndPixelConversionsFollowScaleAndScroll) {
-  EXPECT_EQ(document.Snap(104), 100);
-  EXPECT_EQ(document.Snap(105), 100);  // halves to even: 10.5 → 10
-  EXPECT_EQ(document.Snap(115), 120);
-  document.SetScale(0.5);
-  EXPECT_EQ(document.Snap(12), 10);  // a 5-pixel tile at 50 %
-  document.SetScroll(10, 20);
+  EXPECT_EQ(view.Snap(104), 100);
+  EXPECT_EQ(view.Snap(105), 100);  // halves to even: 10.5 → 10
+  EXPECT_EQ(view.Snap(115), 120);
+  view.SetScale(0.5);
+  EXPECT_EQ(view.Snap(12), 10);  // a 5-pixel tile at 50 %
+  view.SetScroll(10, 20);
   Probe& object = Add("a");
   object.SetLeft(100);
   object.SetTop(40);
   EXPECT_EQ(object.PixelLeft(), 40);
   EXPECT_EQ(object.PixelTop(), 0);
-  EXPECT_EQ(document.ToModelX(40), 100);
+  EXPECT_EQ(view.ToModelX(40), 100);
 }
 
 TEST_F(DocumentTest, RefreshDoesNothingWhileLocked) {
   Probe& object = Add("a");
   int repaints = 0;
-  document.onRepaint = [&] { ++repaints; };
+  view.onRepaint = [&] { ++repaints; };
   document.SetUpdateLock(true);
   object.SetLeft(10);
   EXPECT_TRUE(object.HasFlag(sfDirty));

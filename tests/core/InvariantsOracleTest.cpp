@@ -128,7 +128,7 @@ class InvariantsOracleTest : public ::testing::Test {
     arc.SetSource(&from);
     arc.SetDestination(&to);
     arc.Weight().SetValue_Reference(weight);
-    doc.SetCapture(nullptr);
+    doc.View().SetCapture(nullptr);
   }
 
   // Places p1.. and transitions t1.. (one digit, so name order is number

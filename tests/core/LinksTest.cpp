@@ -16,12 +16,15 @@
 #include "model/Places.h"
 #include "model/PublishedProperty.h"
 #include "model/Transitions.h"
+#include "support/CanvasEvents.h"
 #include "xml/XmlTree.h"
 
 namespace tessaly::model {
 namespace {
 
 using graphics::PointF;
+using testing::LeftAt;
+using testing::RightAt;
 
 // A drawing object that is neither a place nor a transition.
 class Sticker : public TKelObject {
@@ -71,7 +74,7 @@ class LinksTest : public ::testing::Test {
   template <class Arc>
   Arc& Join(TKelObject& from, TKelObject& to, const std::string& name = "L1") {
     Arc& arc = Add<Arc>(name);
-    document.SetCapture(nullptr);
+    view.SetCapture(nullptr);
     arc.SetSource(&from);
     arc.SetDestination(&to);
     document.Refresh();
@@ -83,8 +86,8 @@ class LinksTest : public ::testing::Test {
   template <class Arc>
   TclsLink* StartArc(double x, double y) {
     auto& arc =
-        static_cast<TclsLink&>(document.CreateObject(ArcClass<Arc>(), document.Snap(x), document.Snap(y)));
-    if (arc.PlaceAt(x, y)) {
+        static_cast<TclsLink&>(document.CreateObject(ArcClass<Arc>(), view.Snap(x), view.Snap(y)));
+    if (arc.PlaceAt(LeftAt(x, y))) {
       document.FreeObject(arc);
       return nullptr;
     }
@@ -94,26 +97,27 @@ class LinksTest : public ::testing::Test {
 
   // The canvas forwards left presses to the capture object while there is one.
   void LeftClick(double x, double y) {
-    ASSERT_NE(document.CaptureObject(), nullptr);
-    document.CaptureObject()->MouseDown(0, x, y);
+    ASSERT_NE(view.CaptureObject(), nullptr);
+    view.CaptureObject()->MouseDown(LeftAt(x, y));
   }
   void MoveTo(double x, double y) {
-    if (TKelObject* capture = document.CaptureObject()) capture->MouseMove(x, y);
+    if (TKelObject* capture = view.CaptureObject()) capture->MouseMove(LeftAt(x, y));
     document.Refresh();
   }
 
   // Drags the inner point under (x, y) to (toX, toY) and releases it there.
   void Drag(TclsLink& arc, double x, double y, double toX, double toY) {
-    arc.MouseDown(0, x, y);
-    ASSERT_EQ(document.CaptureObject(), &arc) << "no point grabbed at " << x << ", " << y;
+    arc.MouseDown(LeftAt(x, y));
+    ASSERT_EQ(view.CaptureObject(), &arc) << "no point grabbed at " << x << ", " << y;
     MoveTo(toX, toY);
-    arc.MouseUp(0, toX, toY);
+    arc.MouseUp(LeftAt(toX, toY));
   }
 
   PointF PixelOf(const TPivotPoint& point) const { return {point.RX(), point.RY()}; }
 
   RecordingHost host;
   TKelDesigner document{host};
+  CanvasView view{document};
 };
 
 // --- classes and connection rules
@@ -148,13 +152,13 @@ TEST_F(LinksTest, EachClassHasItsKindAndWeightKind) {
     EXPECT_EQ(arc->GetKindName(), "Link");
     EXPECT_EQ(document.UniqueName(arc->GetNamePrefix()), "L1");
     // A new arc takes the clicks that will route it.
-    EXPECT_EQ(document.CaptureObject(), arc.get());
+    EXPECT_EQ(view.CaptureObject(), arc.get());
     EXPECT_TRUE(arc->Points().empty());
     EXPECT_EQ(arc->Source(), nullptr);
     EXPECT_EQ(arc->Destination(), nullptr);
   }
   // The last arc freed released the capture.
-  EXPECT_EQ(document.CaptureObject(), nullptr);
+  EXPECT_EQ(view.CaptureObject(), nullptr);
 }
 
 TEST_F(LinksTest, ConnectionRulesOfEveryClass) {
@@ -248,13 +252,13 @@ TEST_F(LinksTest, PlaceAtRefusesEmptyCanvasOtherObjectsAndWrongSources) {
   EXPECT_EQ(host.errors, (std::vector<std::string>{"Wrong position", "Can't start from transition"}));
   // The refused arcs are gone, and so is their hold on the mouse.
   EXPECT_EQ(document.ObjectCount(), objects);
-  EXPECT_EQ(document.CaptureObject(), nullptr);
+  EXPECT_EQ(view.CaptureObject(), nullptr);
 
   TclsLink* arc = StartArc<TclsLinkContinuous>(115, 115);
   ASSERT_NE(arc, nullptr);
   EXPECT_EQ(arc->Source(), document.FindObject("b1"));
   EXPECT_TRUE(arc->HasFlag(sfPending));
-  EXPECT_EQ(document.CaptureObject(), arc);
+  EXPECT_EQ(view.CaptureObject(), arc);
   ASSERT_EQ(Shape(*arc), "ChC");
   EXPECT_EQ(arc->Points()[0]->X, 115);
   EXPECT_EQ(arc->Points()[0]->Y, 115);
@@ -298,7 +302,7 @@ TEST_F(LinksTest, DrawingWithTwoBendsGivesSevenPointsAndEndsOnTheDestination) {
   EXPECT_FALSE(arc->HasFlag(sfPending));
   EXPECT_EQ(arc->Source(), &p1);
   EXPECT_EQ(arc->Destination(), &t1);
-  EXPECT_EQ(document.CaptureObject(), nullptr);
+  EXPECT_EQ(view.CaptureObject(), nullptr);
   EXPECT_EQ(Shape(*arc), "ChChChC");
   // The bends stay where they were put; the ends sit on the objects' edges.
   EXPECT_EQ(arc->Points()[2]->X, 200);
@@ -330,7 +334,7 @@ TEST_F(LinksTest, RefusedEndKeepsTheArcPendingUntilAnAcceptedOne) {
   EXPECT_EQ(host.errors.at(2), "\rCan't link position to position");
   EXPECT_TRUE(normal->HasFlag(sfPending));
   EXPECT_EQ(normal->Destination(), nullptr);
-  EXPECT_EQ(document.CaptureObject(), normal);
+  EXPECT_EQ(view.CaptureObject(), normal);
   EXPECT_EQ(Shape(*normal), "ChC");
   LeftClick(315, 315);
   EXPECT_EQ(normal->Destination(), &t1);
@@ -349,7 +353,7 @@ TEST_F(LinksTest, DraggingAHandleBendsTheArcAndARightClickStraightensIt) {
   EXPECT_NEAR(handle.x, (130 + 300) / 2.0, 1);
 
   Drag(arc, handle.x + 2, handle.y - 3, 212, 197);
-  EXPECT_EQ(document.CaptureObject(), nullptr);
+  EXPECT_EQ(view.CaptureObject(), nullptr);
   ASSERT_EQ(Shape(arc), "ChChC");
   EXPECT_EQ(arc.Points()[2]->X, 210);
   EXPECT_EQ(arc.Points()[2]->Y, 200);
@@ -367,7 +371,7 @@ TEST_F(LinksTest, DraggingAHandleBendsTheArcAndARightClickStraightensIt) {
   EXPECT_EQ(Shape(arc), "ChChC");
   EXPECT_EQ(arc.Points()[2]->X, 230);
 
-  arc.MouseDown(1, 230, 220);
+  arc.MouseDown(RightAt(230, 220));
   ASSERT_EQ(Shape(arc), "ChC");
   EXPECT_DOUBLE_EQ(arc.Points()[1]->X, (arc.Points()[0]->X + arc.Points()[2]->X) / 2);
   EXPECT_NEAR(arc.Points()[0]->Y, 115, 1);
@@ -379,18 +383,18 @@ TEST_F(LinksTest, AHandleMovedAlongOneAxisStillBendsButAClickDoesNot) {
   TclsLink& arc = Join<TclsLinkNormal>(document.Objects(0), document.Objects(1));
   const PointF handle = PixelOf(*arc.Points()[1]);
 
-  arc.MouseDown(0, handle.x, handle.y);
-  arc.MouseUp(0, handle.x, handle.y);
+  arc.MouseDown(LeftAt(handle.x, handle.y));
+  arc.MouseUp(LeftAt(handle.x, handle.y));
   EXPECT_EQ(Shape(arc), "ChC");
-  EXPECT_EQ(document.CaptureObject(), nullptr);
+  EXPECT_EQ(view.CaptureObject(), nullptr);
 
   // Straight down from a horizontal arc: only y changes.
   Drag(arc, handle.x, handle.y, handle.x, handle.y + 60);
   EXPECT_EQ(Shape(arc), "ChChC");
 
   // Right clicks elsewhere than on a corner change nothing.
-  arc.MouseDown(1, PixelOf(*arc.Points()[1]).x, PixelOf(*arc.Points()[1]).y);
-  arc.MouseDown(1, 600, 600);
+  arc.MouseDown(RightAt(PixelOf(*arc.Points()[1]).x, PixelOf(*arc.Points()[1]).y));
+  arc.MouseDown(RightAt(600, 600));
   EXPECT_EQ(Shape(arc), "ChChC");
 }
 
@@ -400,8 +404,8 @@ TEST_F(LinksTest, PressesOutsideTheInnerPointsGrabNothing) {
   TclsLink& arc = Join<TclsLinkNormal>(document.Objects(0), document.Objects(1));
   EXPECT_EQ(arc.PointAtPixel(PixelOf(*arc.Points()[0]).x, PixelOf(*arc.Points()[0]).y), nullptr);  // an end
   EXPECT_EQ(arc.PointAtPixel(160, 115), nullptr);  // on the line, away from the handle
-  arc.MouseDown(0, 160, 115);
-  EXPECT_EQ(document.CaptureObject(), nullptr);
+  arc.MouseDown(LeftAt(160, 115));
+  EXPECT_EQ(view.CaptureObject(), nullptr);
   EXPECT_EQ(arc.PointAtPixel(PixelOf(*arc.Points()[1]).x + 4, PixelOf(*arc.Points()[1]).y - 5),
             arc.Points()[1].get());
   EXPECT_EQ(arc.FirstPoint(), arc.Points()[0].get());
@@ -420,8 +424,8 @@ TEST_F(LinksTest, RoutingClipsTheEndsAtTheObjectsAndMeasuresThePath) {
   TclsLink& slanted = Join<TclsLinkNormal>(t1, p2, "L2");
   for (const double scale : {1.0, 2.0, 0.5}) {
     SCOPED_TRACE(scale);
-    document.SetScale(scale);
-    document.SetScroll(0, 0);
+    view.SetScale(scale);
+    view.SetScroll(0, 0);
     const PointF start = PixelOf(*slanted.Points().back());
     // The end on p2 lies on its circle, on the side facing t1.
     EXPECT_NEAR(Distance(start, p2.PixelCentre()), 15 * scale, 1);
@@ -442,8 +446,8 @@ TEST_F(LinksTest, RoutingClipsTheEndsAtTheObjectsAndMeasuresThePath) {
     }
   }
   // Scrolled: still on the circle, in pixels.
-  document.SetScale(1);
-  document.SetScroll(37, 21);
+  view.SetScale(1);
+  view.SetScroll(37, 21);
   EXPECT_NEAR(Distance(PixelOf(*diagonal.Points().front()), p1.PixelCentre()), 15, 1);
 
   // Far from the origin neighbouring doubles lie further apart than the
@@ -489,7 +493,7 @@ TEST_F(LinksTest, TheHitRegionIsTheLastRoutingsWheneverItIsAskedFor) {
 
   document.SetUpdateLock(true);
   arc.MoveBy(0, 100);
-  document.SetScale(2);
+  view.SetScale(2);
   ASSERT_NE(arc.GetRegion(), nullptr);
   EXPECT_TRUE(arc.GetRegion()->Contains(handle.x, handle.y));
   EXPECT_FALSE(arc.GetRegion()->Contains(handle.x, handle.y + 100));
@@ -589,7 +593,7 @@ TEST_F(LinksTest, ProgramSetEndsFollowTheirRules) {
   TclsTransTimed& t1 = Add<TclsTransTimed>("t1", 400, 110);
   Sticker& sticker = Add<Sticker>("s1");
   TclsLink& arc = Add<TclsLinkNormal>("L1");
-  document.SetCapture(nullptr);
+  view.SetCapture(nullptr);
   arc.SetSource(&sticker);
   arc.SetSource(nullptr);
   EXPECT_EQ(arc.Source(), nullptr);
@@ -679,7 +683,7 @@ TEST_F(LinksTest, FileRoundTripKeepsEndsWeightAndRoute) {
   copy.LoadReferences(readElement);
   copy.ClearFlag(sfLoading);
   copy.Loaded();
-  other.SetCapture(nullptr);
+  other.View().SetCapture(nullptr);
   other.MarkAllDirty();
   other.Refresh();
 
@@ -728,7 +732,7 @@ TEST_F(LinksTest, ReadingSnapsPointsFindsThemAnywhereAndRequiresTheEnds) {
   // names it was read with, so the net can be saved again.
   EXPECT_EQ(arc.Source(), &b1);
   EXPECT_EQ(arc.Destination(), nullptr);
-  document.SetCapture(nullptr);
+  view.SetCapture(nullptr);
   document.MarkAllDirty();
   document.Refresh();
   xml::TvelXMLTree saved;
@@ -753,15 +757,15 @@ TEST_F(LinksTest, FreeingAPendingArcReleasesTheMouse) {
   Add<TclsNodeDiscrete>("p1", 100, 100);
   TclsLink* arc = StartArc<TclsLinkNormal>(115, 115);
   ASSERT_NE(arc, nullptr);
-  EXPECT_EQ(document.CaptureObject(), arc);
+  EXPECT_EQ(view.CaptureObject(), arc);
   // What a right click does to pending objects.
   document.FreeObject(*arc);
-  EXPECT_EQ(document.CaptureObject(), nullptr);
+  EXPECT_EQ(view.CaptureObject(), nullptr);
   {
     TclsLinkTest loose(document);
-    EXPECT_EQ(document.CaptureObject(), &loose);
+    EXPECT_EQ(view.CaptureObject(), &loose);
   }
-  EXPECT_EQ(document.CaptureObject(), nullptr);
+  EXPECT_EQ(view.CaptureObject(), nullptr);
 }
 
 }  // namespace

@@ -7,19 +7,21 @@
 #include <iterator>
 #include <string>
 
+#include "host/Host.h"
+#include "model/ClassRegistry.h"
+#include "model/KelDesigner.h"
 #include "model/NetFileSession.h"
 #include "model/Places.h"
-#include "support/NetFixture.h"
 
 namespace tessaly::model {
 namespace {
 
 namespace fs = std::filesystem;
 
-class NetFileSessionTest : public testing::NetFixture {
+class NetFileSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    NetFixture::SetUp();
+    RegisterStandardClasses();
     fs::create_directories(folder);
     session.askSavePath = [this] { return saveAnswer; };
     session.askOpenPath = [this] { return openAnswer; };
@@ -30,9 +32,26 @@ class NetFileSessionTest : public testing::NetFixture {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
+  // The document being edited, which Open replaces.
+  TKelDesigner& Doc() { return session.Document(); }
+  TclsNodeDiscrete& AddPlace(const std::string& name) {
+    auto& place = static_cast<TclsNodeDiscrete&>(Doc().Insert(std::make_unique<TclsNodeDiscrete>(Doc())));
+    place.SetName(name);
+    return place;
+  }
+  // Saves a net of one place with that name and empties the document.
+  fs::path SavedNet(const std::string& file, const std::string& place) {
+    AddPlace(place);
+    saveAnswer = {(folder / file).string(), false};
+    EXPECT_TRUE(session.SaveAs());
+    Doc().Clear();
+    return folder / file;
+  }
+
   const fs::path folder = fs::temp_directory_path() / ("tessaly_file_session_" + std::to_string(::getpid()));
+  RecordingHost host;
   graphics::ApproximateTextMeasurer measurer;
-  NetFileSession session{doc, measurer};
+  NetFileSession session{host, measurer};
   NetFileSession::SaveAnswer saveAnswer;
   std::string openAnswer;
 };
@@ -40,7 +59,7 @@ class NetFileSessionTest : public testing::NetFixture {
 TEST_F(NetFileSessionTest, ANewNetAsksForANameOnceAndIsSavedBackWithout) {
   EXPECT_EQ(session.FileName(), "noname.pn");
   EXPECT_EQ(session.Caption(), "noname.pn - Tessaly  Release v2.4");
-  Add<TclsNodeDiscrete>("p1").SetTokens(2);
+  AddPlace("p1").SetTokens(2);
   EXPECT_FALSE(session.Save());  // the dialog was cancelled: nothing happens
   EXPECT_EQ(session.FileName(), "noname.pn");
 
@@ -53,7 +72,7 @@ TEST_F(NetFileSessionTest, ANewNetAsksForANameOnceAndIsSavedBackWithout) {
 }
 
 TEST_F(NetFileSessionTest, SaveAsAMetafileWritesThePictureAndTakesItsName) {
-  Add<TclsNodeDiscrete>("p1");
+  AddPlace("p1");
   saveAnswer = {(folder / "net.emf").string(), true};
   ASSERT_TRUE(session.SaveAs());
   EXPECT_EQ(Read(folder / "net.emf").substr(40, 4), " EMF");
@@ -64,10 +83,7 @@ TEST_F(NetFileSessionTest, SaveAsAMetafileWritesThePictureAndTakesItsName) {
 }
 
 TEST_F(NetFileSessionTest, OpenAndNew) {
-  Add<TclsNodeDiscrete>("p1");
-  saveAnswer = {(folder / "a.pn2").string(), false};
-  ASSERT_TRUE(session.SaveAs());
-  doc.Clear();
+  SavedNet("a.pn2", "p1");
 
   openAnswer = (folder / "missing.pn2").string();
   EXPECT_FALSE(session.Open());
@@ -76,7 +92,7 @@ TEST_F(NetFileSessionTest, OpenAndNew) {
 
   openAnswer = (folder / "a.pn2").string();
   ASSERT_TRUE(session.Open());
-  EXPECT_NE(doc.FindObject("p1"), nullptr);
+  EXPECT_NE(Doc().FindObject("p1"), nullptr);
   EXPECT_EQ(session.LastFolder(), folder.string());
 
   bool asked = false;
@@ -86,8 +102,54 @@ TEST_F(NetFileSessionTest, OpenAndNew) {
   };
   session.New();
   EXPECT_TRUE(asked);
-  EXPECT_EQ(doc.ObjectCount(), 0);
+  EXPECT_EQ(Doc().ObjectCount(), 0);
   EXPECT_EQ(session.FileName(), "noname.pn");
+}
+
+// Open reads into a document of its own and swaps it in only once the read
+// succeeded; whoever shows the document hears of the swap while the old one
+// still exists.
+TEST_F(NetFileSessionTest, OpenSwapsInAFreshDocumentAndLeavesTheOpenNetOnFailure) {
+  const fs::path first = SavedNet("first.pn2", "p1");
+  std::ofstream(folder / "broken.pn2") << "<object class=\"TclsTransTimed\" name=\"t1\" left=\"ten\" size=\"osNormal\" />";
+  AddPlace("edited");
+  TKelDesigner* const before = &Doc();
+  CanvasView canvas{Doc()};  // as the editor shows it, zoomed
+  canvas.SetScale(2);
+  std::vector<TKelDesigner*> replaced;
+  session.onDocumentReplaced = [&] {
+    EXPECT_NE(before->FindObject("edited"), nullptr) << "the old document is gone too early";
+    replaced.push_back(&Doc());
+    canvas.Show(&Doc());
+  };
+
+  for (const fs::path& failing : {folder / "missing.pn2", folder / "broken.pn2"}) {
+    SCOPED_TRACE(failing.string());
+    host.errors.clear();
+    EXPECT_FALSE(session.OpenPath(failing.string()));
+    ASSERT_EQ(host.errors.size(), 1u);
+    if (failing.filename() == "broken.pn2") {
+      EXPECT_EQ(host.errors[0], "'ten' is not a valid floating point value");
+    }
+    EXPECT_EQ(&Doc(), before);
+    EXPECT_NE(Doc().FindObject("edited"), nullptr);
+    EXPECT_TRUE(replaced.empty());
+  }
+
+  ASSERT_TRUE(session.OpenPath(first.string()));
+  ASSERT_EQ(replaced.size(), 1u);
+  EXPECT_EQ(replaced.front(), &Doc());
+  EXPECT_NE(&Doc(), before);
+  EXPECT_NE(Doc().FindObject("p1"), nullptr);
+  EXPECT_EQ(Doc().FindObject("edited"), nullptr);
+  EXPECT_EQ(&Doc().Measurer(), &measurer);  // the new document measures as the old one did
+  EXPECT_EQ(&Doc().View(), &canvas);
+  EXPECT_EQ(canvas.Scale(), 2);
+
+  // New empties the document in place: nothing to re-bind.
+  session.New();
+  EXPECT_EQ(replaced.size(), 1u);
+  EXPECT_EQ(Doc().ObjectCount(), 0);
 }
 
 }  // namespace

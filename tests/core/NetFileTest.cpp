@@ -26,6 +26,7 @@ namespace tessaly::xml {
 namespace {
 
 namespace fs = std::filesystem;
+using model::CanvasView;
 using model::TKelDesigner;
 
 const fs::path kNets = fs::path(TESSALY_TEST_DATA_DIR) / "nets";
@@ -55,6 +56,7 @@ class NetFileTest : public ::testing::Test {
 
   RecordingHost host;
   TKelDesigner document{host};
+  CanvasView view{document};
 };
 
 template <typename T>
@@ -116,11 +118,11 @@ TEST_F(NetFileTest, ReadingRestoresObjectsReferencesAndTheGraphList) {
 
 TEST_F(NetFileTest, AfterReadingTheDocumentIsUnlockedCompleteAndRepainted) {
   int repaints = 0, selections = 0;
-  document.onRepaint = [&] { ++repaints; };
+  view.onRepaint = [&] { ++repaints; };
   document.onSelectionChanged = [&] { ++selections; };
   LoadNet(document, kNets / "every_class.pn2");
   EXPECT_FALSE(document.UpdateLock());
-  EXPECT_EQ(document.CaptureObject(), nullptr);
+  EXPECT_EQ(view.CaptureObject(), nullptr);
   for (int i = 0; i < document.ObjectCount(); ++i) {
     EXPECT_EQ(document.Objects(i).Flags(), 0) << document.Objects(i).Name();
   }

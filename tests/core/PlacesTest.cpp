@@ -69,8 +69,9 @@ TEST_F(PlacesTest, NewPlacesAreNamedByKindAndTheFirstFreeNumber) {
 }
 
 TEST_F(PlacesTest, LabelStandsBesideThePlaceInModelUnitsWhateverTheView) {
-  doc.SetScale(2);
-  doc.SetScroll(40, 20);
+  CanvasView view{doc};
+  view.SetScale(2);
+  view.SetScroll(40, 20);
   auto& place = Create<TclsNodeDiscrete>("TclsNodeDiscrete", 100, 50);
 
   EXPECT_EQ(place.Left(), 140);  // the click plus the scroll offsets
@@ -102,7 +103,8 @@ TEST_F(PlacesTest, SetTokensRoundsHalvesToEvenAndRefusesNegativeValues) {
 TEST_F(PlacesTest, SetTokensRefreshesTheDocumentOnlyWhenTheMarkingChanges) {
   auto& place = Add<TclsNodeDiscrete>("p1");
   int repaints = 0;
-  doc.onRepaint = [&] { ++repaints; };
+  CanvasView view{doc};
+  view.onRepaint = [&] { ++repaints; };
 
   place.SetTokens(2);
   EXPECT_EQ(repaints, 1);
@@ -298,8 +300,9 @@ TEST_F(PlacesTest, SizesGiveTheDiameter) {
 TEST_F(PlacesTest, HitRegionIsTheEllipseInTheRoundedPixelRectangle) {
   auto& place = Add<TclsNodeDiscrete>("p1");
   place.SetBounds(100.3, 50, 30, 30);
-  doc.SetScale(2);
-  doc.SetScroll(10, 0);  // refreshes every object
+  CanvasView view{doc};
+  view.SetScale(2);
+  view.SetScroll(10, 0);  // refreshes every object
   ASSERT_NE(place.GetRegion(), nullptr);
 
   // x = 100.3 × 2 − 10 = 190.6 → 191; right 250.6 → 251.

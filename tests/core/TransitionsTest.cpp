@@ -167,7 +167,7 @@ class TransitionsFiringTable : public TransitionsTest {
     net.arc->SetSource(c.side == Side::Input ? static_cast<TKelObject*>(net.place) : net.transition);
     net.arc->SetDestination(c.side == Side::Input ? static_cast<TKelObject*>(net.transition) : net.place);
     net.arc->Weight().SetValue_Reference(c.weight);
-    doc.SetCapture(nullptr);
+    doc.View().SetCapture(nullptr);
     net.transition->CollectArcs();
     return net;
   }
@@ -445,9 +445,9 @@ TEST_F(TransitionsTest, RightClickSelectsAndAsksForTheMenuBelowThePointer) {
     menuX = x;
     menuY = y;
   };
-  t.MouseDown(0, 5, 5);
+  t.MouseDown({MouseButton::Left, {5, 5}, {}});
   EXPECT_EQ(menuX, 0);
-  t.MouseDown(1, 200, 100);
+  t.MouseDown({MouseButton::Right, {200, 100}, {}});
   EXPECT_EQ(doc.Selection(), std::vector<TKelObject*>{&t});
   EXPECT_EQ(menuX, 210);
   EXPECT_EQ(menuY, 220);
@@ -479,7 +479,8 @@ TEST_F(TransitionsTest, HitRegionIsTheBarRotatedAboutItsCentre) {
   EXPECT_TRUE(t.GetRegion()->Contains(115, 42));
   EXPECT_FALSE(t.GetRegion()->Contains(101, 55));
 
-  doc.SetScale(2);
+  CanvasView view{doc};
+  view.SetScale(2);
   EXPECT_EQ(t.GetRegion()->BoundingBox(), (graphics::RectF{220, 80, 240, 140}));
 }
 

@@ -75,7 +75,7 @@ class DesignerTest : public QObject {
     auto* scale = main.findChild<QComboBox*>("cbScale");
     QVERIFY(scale != nullptr);
     scale->setCurrentText("50%");
-    QCOMPARE(main.Document().Scale(), 0.5);
+    QCOMPARE(main.Designer().Canvas().View().Scale(), 0.5);
   }
 
   void theFileCommandsAndThePicture() {
@@ -93,6 +93,26 @@ class DesignerTest : public QObject {
     main.findChild<QAction*>("anNew")->trigger();
     QCOMPARE(main.Document().ObjectCount(), 0);
     QCOMPARE(main.Designer().windowTitle(), QString("noname.pn - Tessaly  Release v2.4"));
+  }
+
+  // Open replaces the document; the canvas shows the new one at the zoom it
+  // had, and clicks reach the new net.
+  void anOpenedNetIsShownAndEditedAtTheCanvasZoom() {
+    TfmMain main;
+    main.show();
+    main.Designer().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main.Designer()));
+    main.findChild<QComboBox*>("cbScale")->setCurrentText("50%");
+    const tessaly::model::TKelDesigner* before = &main.Document();
+    QVERIFY(main.OpenNet(TESSALY_TEST_DATA_DIR "/nets/every_class.pn2"));
+    QVERIFY(&main.Document() != before);
+    QCOMPARE(&main.Designer().Canvas().Controller().Document(), &main.Document());
+    QCOMPARE(&main.Document().View(), &main.Designer().Canvas().View());
+    QCOMPARE(main.Designer().Canvas().View().Scale(), 0.5);
+    auto* canvas = main.Designer().findChild<QWidget*>("Canvas");
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(57, 57));  // p1, (100, 100) to (130, 130) at 50 %
+    QCOMPARE(main.Document().Selection().size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(main.Document().Selection().front()->Name()), QString("p1"));
   }
 
   void helpOpensTheManualAtGettingStarted() {
@@ -115,13 +135,13 @@ class DesignerTest : public QObject {
     QVERIFY(vertical != nullptr && vertical->isVisible());
     QCOMPARE(vertical->pageStep(), canvas->height());  // a page is the client height
     vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    QCOMPARE(main.Document().ScrollY(), canvas->height());
+    QCOMPARE(main.Designer().Canvas().View().ScrollY(), canvas->height());
     vertical->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    QCOMPARE(main.Document().ScrollY(), canvas->height() - vertical->singleStep());
+    QCOMPARE(main.Designer().Canvas().View().ScrollY(), canvas->height() - vertical->singleStep());
     vertical->triggerAction(QAbstractSlider::SliderToMinimum);
-    QCOMPARE(main.Document().ScrollY(), 0);
+    QCOMPARE(main.Designer().Canvas().View().ScrollY(), 0);
     vertical->triggerAction(QAbstractSlider::SliderSingleStepSub);  // never below the top
-    QCOMPARE(main.Document().ScrollY(), 0);
+    QCOMPARE(main.Designer().Canvas().View().ScrollY(), 0);
   }
 
   void theDesignerWindowRefusesToClose() {

@@ -185,7 +185,7 @@ class DrawingTest : public QObject {
     }
     MoveTo(to);
     Click(to.x(), to.y());
-    QVERIFY2(main_->Document().CaptureObject() == nullptr, qPrintable(className + " left pending"));
+    QVERIFY2(main_->Document().View().CaptureObject() == nullptr, qPrintable(className + " left pending"));
   }
   std::map<std::string, int> ClassCounts() const {
     std::map<std::string, int> counts;

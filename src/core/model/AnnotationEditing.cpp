@@ -9,48 +9,49 @@ namespace tessaly::model {
 namespace {
 
 // The pointer on the grid, in model units.
-double SnappedX(const TKelDesigner& document, double x) { return document.Snap(document.ToModelX(x)); }
-double SnappedY(const TKelDesigner& document, double y) { return document.Snap(document.ToModelY(y)); }
+double SnappedX(const CanvasView& view, double x) { return view.Snap(view.ToModelX(x)); }
+double SnappedY(const CanvasView& view, double y) { return view.Snap(view.ToModelY(y)); }
 
 // A left press in the handle starts a resize and takes the mouse.
-void StartResize(TKelObject& object, const graphics::Region& handle, int button, double x, double y, bool& resizing) {
-  if (button != 0 || !handle.Contains(x, y)) return;
+void StartResize(TKelObject& object, const graphics::Region& handle, const CanvasEvent& event, bool& resizing) {
+  if (event.button != MouseButton::Left || !handle.Contains(event.X(), event.Y())) return;
   resizing = true;
-  object.Document().SetCapture(&object);
+  object.View().SetCapture(&object);
 }
 
 void EndResize(TKelObject& object, bool& resizing) {
   if (!resizing) return;
   resizing = false;
-  object.Document().SetCapture(nullptr);
+  object.View().SetCapture(nullptr);
 }
 
 }  // namespace
 
-void TclsFrame::MouseDown(int button, double x, double y) { StartResize(*this, HandleRegion(), button, x, y, resizing_); }
+void TclsFrame::MouseDown(const CanvasEvent& event) { StartResize(*this, HandleRegion(), event, resizing_); }
 
-void TclsFrame::MouseMove(double x, double y) {
+void TclsFrame::MouseMove(const CanvasEvent& event) {
   if (!resizing_) return;
-  SetBounds(Left(), Top(), SnappedX(Document(), x) - Left() + 1, SnappedY(Document(), y) - Top() + 1);
+  SetBounds(Left(), Top(), SnappedX(View(), event.X()) - Left() + 1, SnappedY(View(), event.Y()) - Top() + 1);
   Document().Refresh();
 }
 
-void TclsFrame::MouseUp(int, double, double) { EndResize(*this, resizing_); }
+void TclsFrame::MouseUp(const CanvasEvent&) { EndResize(*this, resizing_); }
 
-void TclsShape::MouseDown(int button, double x, double y) { StartResize(*this, HandleRegion(), button, x, y, resizing_); }
+void TclsShape::MouseDown(const CanvasEvent& event) { StartResize(*this, HandleRegion(), event, resizing_); }
 
 // The new corner is the pointer's place on the grid; the connectors joined
 // to the shape follow (SetBounds marks them).
-void TclsShape::MouseMove(double x, double y) {
+void TclsShape::MouseMove(const CanvasEvent& event) {
   if (!resizing_) return;
-  SetBounds(Left(), Top(), SnappedX(Document(), x) - Left(), SnappedY(Document(), y) - Top());
+  SetBounds(Left(), Top(), SnappedX(View(), event.X()) - Left(), SnappedY(View(), event.Y()) - Top());
   Document().Refresh();
 }
 
-void TclsShape::MouseUp(int, double, double) { EndResize(*this, resizing_); }
+void TclsShape::MouseUp(const CanvasEvent&) { EndResize(*this, resizing_); }
 
-void TclsLine::MouseDown(int button, double x, double y) {
-  if (button != 0) return;
+void TclsLine::MouseDown(const CanvasEvent& event) {
+  if (event.button != MouseButton::Left) return;
+  const double x = event.X(), y = event.Y();
   if (EndHandle().Contains(x, y)) {
     dragged_ = Dragged::End;
   } else if (StartHandle().Contains(x, y)) {
@@ -60,12 +61,12 @@ void TclsLine::MouseDown(int button, double x, double y) {
   } else {
     return;
   }
-  Document().SetCapture(this);
+  View().SetCapture(this);
 }
 
-void TclsLine::MouseMove(double x, double y) {
+void TclsLine::MouseMove(const CanvasEvent& event) {
   if (dragged_ == Dragged::None) return;
-  const double px = SnappedX(Document(), x), py = SnappedY(Document(), y);
+  const double px = SnappedX(View(), event.X()), py = SnappedY(View(), event.Y());
   if (dragged_ == Dragged::Start) {
     SetBounds(px, py, fixedX_ - px, fixedY_ - py);
   } else {
@@ -74,10 +75,10 @@ void TclsLine::MouseMove(double x, double y) {
   Document().Refresh();
 }
 
-void TclsLine::MouseUp(int, double, double) {
+void TclsLine::MouseUp(const CanvasEvent&) {
   if (dragged_ == Dragged::None) return;
   dragged_ = Dragged::None;
-  Document().SetCapture(nullptr);
+  View().SetCapture(nullptr);
 }
 
 }  // namespace tessaly::model

@@ -49,7 +49,7 @@ graphics::Font Scaled(graphics::Font font, double scale) {
 
 void TclsText::Paint(graphics::Canvas& canvas, int mode) const {
   StartShape(canvas);
-  graphics::Font font = Scaled(Font(), Document().Scale());
+  graphics::Font font = Scaled(Font(), View().Scale());
   if (Highlighted(*this, mode)) font.color = graphics::kMagenta;
   canvas.SetFont(font);
   canvas.Text({PixelLeft(), PixelTop()}, Text());
@@ -115,7 +115,7 @@ void TclsDesignerLink::Paint(graphics::Canvas& canvas, int mode) const {
   const PointF e = p.back(), from = p[p.size() - 2];
   const double length = std::hypot(e.x - from.x, e.y - from.y);
   if (length >= 15) {
-    const double scale = Document().Scale();
+    const double scale = View().Scale();
     const PointF u{(e.x - from.x) / length, (e.y - from.y) / length};
     const PointF base{e.x - u.x * 18 * scale, e.y - u.y * 18 * scale};
     canvas.SetBrush(Brush{graphics::bsSolid, colour});

@@ -102,8 +102,8 @@ void TclsText::Measure() {
 }
 
 // The edit box opens 10 units below the text, at its left edge.
-void TclsText::DoubleClick(int, double, double) {
-  if (Document().onEditText) Document().onEditText(*this, PixelLeft(), PixelTop() + PixelHeight() + 10 * Document().Scale());
+void TclsText::DoubleClick(const CanvasEvent&) {
+  if (View().onEditText) View().onEditText(*this, PixelLeft(), PixelTop() + PixelHeight() + 10 * View().Scale());
 }
 
 void TclsText::Commit(int value) {
@@ -357,28 +357,30 @@ void TclsDesignerLink::AddPoint(double x, double y, bool stationar) {
   points_.push_back(std::make_unique<TPivotPoint>(*this, x, y, stationar));
 }
 
-bool TclsDesignerLink::PlaceAt(double x, double y) {
+bool TclsDesignerLink::PlaceAt(const CanvasEvent& event) {
+  const double x = event.X(), y = event.Y();
   TKelDesigner& document = Document();
   auto* shape = dynamic_cast<TKelDesign*>(document.ObjectAt(x, y));
   if (shape == nullptr) return true;
   AttachEnd(source_, shape);
   points_.clear();
   const graphics::PointF centre = shape->PixelCentre();
-  AddPoint(document.ToModelX(centre.x), document.ToModelY(centre.y), true);
-  AddPoint(document.ToModelX(x), document.ToModelY(y), false);
-  AddPoint(document.ToModelX(x), document.ToModelY(y), true);
-  document.SetCapture(this);
+  AddPoint(View().ToModelX(centre.x), View().ToModelY(centre.y), true);
+  AddPoint(View().ToModelX(x), View().ToModelY(y), false);
+  AddPoint(View().ToModelX(x), View().ToModelY(y), true);
+  View().SetCapture(this);
   return false;
 }
 
 void TclsDesignerLink::Commit(int) {}
 
 graphics::PointF TclsDesignerLink::SnappedModel(double x, double y) const {
-  const TKelDesigner& document = Document();
-  return {document.Snap(document.ToModelX(x)), document.Snap(document.ToModelY(y))};
+  const CanvasView& view = View();
+  return {view.Snap(view.ToModelX(x)), view.Snap(view.ToModelY(y))};
 }
 
-void TclsDesignerLink::MouseMove(double x, double y) {
+void TclsDesignerLink::MouseMove(const CanvasEvent& event) {
+  const double x = event.X(), y = event.Y();
   if (HasFlag(sfPending)) {
     PendingMove(x, y);
     return;
@@ -402,28 +404,29 @@ void TclsDesignerLink::PendingMove(double x, double y) {
   document.Refresh();
 }
 
-void TclsDesignerLink::MouseDown(int button, double x, double y) {
+void TclsDesignerLink::MouseDown(const CanvasEvent& event) {
+  const double x = event.X(), y = event.Y();
   if (HasFlag(sfPending)) {
-    if (button == 0) PendingClick(x, y);
+    if (event.button == MouseButton::Left) PendingClick(x, y);
     return;
   }
-  if (button == 0) {
+  if (event.button == MouseButton::Left) {
     grabbed_ = InnerPointAtPixel(points_, x, y);
     if (grabbed_ == nullptr) return;
-    Document().SetCapture(this);
+    View().SetCapture(this);
     grabbedAt_ = SnappedModel(x, y);
-  } else if (button == 1) {
+  } else if (event.button == MouseButton::Right) {
     TPivotPoint* corner = InnerPointAtPixel(points_, x, y);
     if (corner != nullptr && StraightenAtCorner(points_, *corner)) Changed();
   }
 }
 
-void TclsDesignerLink::MouseUp(int button, double x, double y) {
-  if (button != 0 || grabbed_ == nullptr) return;
-  const graphics::PointF at = SnappedModel(x, y);
+void TclsDesignerLink::MouseUp(const CanvasEvent& event) {
+  if (event.button != MouseButton::Left || grabbed_ == nullptr) return;
+  const graphics::PointF at = SnappedModel(event.X(), event.Y());
   if (at.x != grabbedAt_.x || at.y != grabbedAt_.y) BendAtHandle(points_, *grabbed_, at);
   grabbed_ = nullptr;
-  if (Document().CaptureObject() == this) Document().SetCapture(nullptr);
+  if (View().CaptureObject() == this) View().SetCapture(nullptr);
   Changed();
 }
 
@@ -438,10 +441,10 @@ void TclsDesignerLink::PendingClick(double x, double y) {
   } else if (shape != nullptr && shape != source_) {
     AttachEnd(target_, shape);
     const graphics::PointF centre = shape->PixelCentre();
-    points_.back()->X = document.ToModelX(centre.x);
-    points_.back()->Y = document.ToModelY(centre.y);
+    points_.back()->X = View().ToModelX(centre.x);
+    points_.back()->Y = View().ToModelY(centre.y);
     ClearFlag(sfPending);
-    document.SetCapture(nullptr);
+    View().SetCapture(nullptr);
   }
   SetFlag(sfDirty);
   document.Refresh();
@@ -450,21 +453,21 @@ void TclsDesignerLink::PendingClick(double x, double y) {
 void TclsDesignerLink::Refresh() {
   ClearFlag(sfDirty);
   if (source_ == nullptr || points_.size() < 2) return;
-  TKelDesigner& document = Document();
+  const CanvasView& view = View();
   const graphics::PointF from = source_->PixelCentre();
-  points_.front()->X = document.ToModelX(from.x);
-  points_.front()->Y = document.ToModelY(from.y);
+  points_.front()->X = view.ToModelX(from.x);
+  points_.front()->Y = view.ToModelY(from.y);
   if (target_ != nullptr) {
     const graphics::PointF to = target_->PixelCentre();
-    points_.back()->X = document.ToModelX(to.x);
-    points_.back()->Y = document.ToModelY(to.y);
+    points_.back()->X = view.ToModelX(to.x);
+    points_.back()->Y = view.ToModelY(to.y);
   }
   MoveHandlesToMidpoints(points_, grabbed_);
   if (!HasFlag(sfPending) && target_ != nullptr) {
-    ClipRouteEnd(document, source_->GetRegion(), *points_.front(), CornerAfterStart(points_));
-    ClipRouteEnd(document, target_->GetRegion(), *points_.back(), CornerBeforeEnd(points_));
+    ClipRouteEnd(view, source_->GetRegion(), *points_.front(), CornerAfterStart(points_));
+    ClipRouteEnd(view, target_->GetRegion(), *points_.back(), CornerBeforeEnd(points_));
     MoveHandlesToMidpoints(points_, grabbed_);
-    region_ = BuildRouteRegion(document, points_, pathLength_);
+    region_ = BuildRouteRegion(view, points_, pathLength_);
   } else {
     region_ = graphics::Region();
   }
@@ -523,10 +526,10 @@ void TclsDesignerLink::LoadFromNode(const xml::TvelXMLNode& node) {
   std::vector<const xml::TvelXMLNode*> found;
   node.FindElements("point", found);
   points_.clear();
-  TKelDesigner& document = Document();
+  const CanvasView& view = View();
   for (const xml::TvelXMLNode* point : found) {
     const xml::TvelXMLAttribute* big = point->GetAttribute("big");
-    AddPoint(document.Snap(RequiredFloat(*point, "x")), document.Snap(RequiredFloat(*point, "y")),
+    AddPoint(view.Snap(RequiredFloat(*point, "x")), view.Snap(RequiredFloat(*point, "y")),
              big != nullptr && big->AsBoolean());
   }
 }
@@ -535,11 +538,10 @@ void TclsDesignerLink::LoadFromNode(const xml::TvelXMLNode& node) {
 
 TclsMarker::TclsMarker(TKelDesigner& document) : TKelObject(document) {}
 
-bool TclsMarker::PlaceAt(double x, double y) {
-  TKelDesigner& document = Document();
-  if (auto* place = dynamic_cast<TclsNodeDiscrete*>(document.ObjectAt(x, y))) {
+bool TclsMarker::PlaceAt(const CanvasEvent& event) {
+  if (auto* place = dynamic_cast<TclsNodeDiscrete*>(Document().ObjectAt(event.X(), event.Y()))) {
     // A place refuses a negative count itself.
-    place->SetTokens(place->Tokens() + (document.ControlHeld() ? -1 : 1));
+    place->SetTokens(place->Tokens() + (event.modifiers.control ? -1 : 1));
   }
   return true;
 }

@@ -31,7 +31,7 @@ class TclsText : public TKelObject {
 
   void Commit(int value) override;
   // Asks the editor for the small edit box below the text.
-  void DoubleClick(int button, double x, double y) override;
+  void DoubleClick(const CanvasEvent& event) override;
   // Rebuilds the hit region: the ellipse inscribed in the pixel rectangle.
   void Refresh() override;
   const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }
@@ -68,9 +68,9 @@ class TclsFrame : public TKelObject {
   // Gives the placed frame its size, 100 × 50.
   void Commit(int value) override;
   // A press in the handle resizes the frame while the mouse moves.
-  void MouseDown(int button, double x, double y) override;
-  void MouseMove(double x, double y) override;
-  void MouseUp(int button, double x, double y) override;
+  void MouseDown(const CanvasEvent& event) override;
+  void MouseMove(const CanvasEvent& event) override;
+  void MouseUp(const CanvasEvent& event) override;
   void Refresh() override;
   const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }
   // The ±3-pixel square around the bottom-right corner.
@@ -102,9 +102,9 @@ class TclsLine : public TKelObject {
   // Gives the placed line its extent, 100 × 50.
   void Commit(int value) override;
   // A press in an end square drags that end (the end's square wins).
-  void MouseDown(int button, double x, double y) override;
-  void MouseMove(double x, double y) override;
-  void MouseUp(int button, double x, double y) override;
+  void MouseDown(const CanvasEvent& event) override;
+  void MouseMove(const CanvasEvent& event) override;
+  void MouseUp(const CanvasEvent& event) override;
   void Refresh() override;
   const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }
   // The ±3-pixel squares around the start and the end point.
@@ -140,9 +140,9 @@ class TclsShape : public TKelDesign {
   // Gives the placed shape its size, 100 × 50.
   void Commit(int value) override;
   // A press in the handle resizes the shape while the mouse moves.
-  void MouseDown(int button, double x, double y) override;
-  void MouseMove(double x, double y) override;
-  void MouseUp(int button, double x, double y) override;
+  void MouseDown(const CanvasEvent& event) override;
+  void MouseMove(const CanvasEvent& event) override;
+  void MouseUp(const CanvasEvent& event) override;
   void Refresh() override;
   // Moving or resizing a shape re-routes the connectors joined to it.
   void SetBounds(double left, double top, double width, double height) override;
@@ -208,16 +208,16 @@ class TclsDesignerLink : public TKelObject {
   void AddPoint(double x, double y, bool stationar);
 
   // Starts the connector on the shape under the click, or rejects it.
-  bool PlaceAt(double x, double y) override;
+  bool PlaceAt(const CanvasEvent& event) override;
   // The connector stays pending until its second shape is clicked.
   void Commit(int value) override;
   // While pending: the last point follows the pointer on the grid, a press on
   // empty canvas fixes a corner, a press on another shape completes it.
   // Once complete, the route is edited as an arc's: an inner point is
   // dragged and bends the route, a right click on a corner straightens it.
-  void MouseMove(double x, double y) override;
-  void MouseDown(int button, double x, double y) override;
-  void MouseUp(int button, double x, double y) override;
+  void MouseMove(const CanvasEvent& event) override;
+  void MouseDown(const CanvasEvent& event) override;
+  void MouseUp(const CanvasEvent& event) override;
   // The ends follow the centres of the shapes and are clipped at their
   // outlines, the handles sit at the midpoints, and the hit region is made.
   void Refresh() override;
@@ -256,7 +256,7 @@ class TclsMarker : public TKelObject {
   std::string_view ClassName() const override { return "TclsMarker"; }
   std::string_view GetKindName() const override { return "Marker"; }
   // Edits the place under the click, if any, and always rejects the tool.
-  bool PlaceAt(double x, double y) override;
+  bool PlaceAt(const CanvasEvent& event) override;
 };
 
 }  // namespace tessaly::model

@@ -12,23 +12,40 @@
 
 namespace tessaly::model {
 
-CanvasController::CanvasController(TKelDesigner& document) : document_(document) {}
+CanvasController::CanvasController(TKelDesigner& document) : document_(&document) { view_.Show(document_); }
 
-void CanvasController::LeftDown(double x, double y) {
-  if (TKelObject* capture = document_.CaptureObject()) {
-    capture->MouseDown(0, x, y);
+void CanvasController::Show(TKelDesigner& document) {
+  dragOrigin_.reset();
+  band_.reset();
+  document_ = &document;
+  view_.Show(document_);
+}
+
+void CanvasController::MouseDown(const CanvasEvent& event) {
+  if (event.button == MouseButton::Left) LeftDown(event);
+  if (event.button == MouseButton::Right) RightDown(event);
+}
+
+void CanvasController::MouseUp(const CanvasEvent& event) {
+  if (event.button == MouseButton::Left) LeftUp(event);
+}
+
+void CanvasController::LeftDown(const CanvasEvent& event) {
+  const double x = event.X(), y = event.Y();
+  if (TKelObject* capture = view_.CaptureObject()) {
+    capture->MouseDown(event);
     return;
   }
   if (paletteClass != nullptr) {
-    Place(x, y);
+    Place(event);
     return;
   }
-  if (TKelObject* object = document_.ObjectAt(x, y)) {
-    if (!document_.IsSelected(*object)) document_.SelectOnly(object);
-    object->MouseDown(0, x, y);
+  if (TKelObject* object = document_->ObjectAt(x, y)) {
+    if (!document_->IsSelected(*object)) document_->SelectOnly(object);
+    object->MouseDown(event);
     // An object that took the mouse (a handle being dragged) is edited, not moved.
-    if (document_.CaptureObject() == object) return;
-    const double scale = document_.Scale();
+    if (view_.CaptureObject() == object) return;
+    const double scale = view_.Scale();
     dragOrigin_ = graphics::PointF{x / scale, y / scale};
     return;
   }
@@ -38,26 +55,28 @@ void CanvasController::LeftDown(double x, double y) {
 // A new object lands on the grid, centred on the click; one that refuses the
 // spot (an arc not started on a place or transition) is freed at once. The
 // palette keeps its class, so that several objects can be placed in a row.
-void CanvasController::Place(double x, double y) {
-  const double scale = document_.Scale();
-  TKelObject& object = document_.CreateObject(*paletteClass, document_.Snap(x / scale), document_.Snap(y / scale));
+void CanvasController::Place(const CanvasEvent& event) {
+  const double scale = view_.Scale();
+  TKelObject& object =
+      document_->CreateObject(*paletteClass, view_.Snap(event.X() / scale), view_.Snap(event.Y() / scale));
   object.MoveBy(-object.Width() / 2, -object.Height() / 2);
-  if (object.PlaceAt(x, y)) {
-    document_.FreeObject(object);
+  if (object.PlaceAt(event)) {
+    document_->FreeObject(object);
     return;
   }
-  document_.SelectOnly(&object);
-  document_.Refresh();
+  document_->SelectOnly(&object);
+  document_->Refresh();
 }
 
-void CanvasController::MouseMove(double x, double y) {
-  if (TKelObject* capture = document_.CaptureObject()) {
-    capture->MouseMove(x, y);
+void CanvasController::MouseMove(const CanvasEvent& event) {
+  const double x = event.X(), y = event.Y();
+  if (TKelObject* capture = view_.CaptureObject()) {
+    capture->MouseMove(event);
   } else if (band_) {
     band_->right = x;
     band_->bottom = y;
   }
-  const auto& selection = document_.Selection();
+  const auto& selection = document_->Selection();
   if (dragOrigin_ && !selection.empty()) {
     if (!selection.front()->HasFlag(sfDragging)) {
       for (TKelObject* object : selection) {
@@ -66,15 +85,15 @@ void CanvasController::MouseMove(double x, double y) {
         object->SavePosition();
       }
     }
-    const double scale = document_.Scale();
-    const double dx = document_.Snap(x / scale - dragOrigin_->x);
-    const double dy = document_.Snap(y / scale - dragOrigin_->y);
+    const double scale = view_.Scale();
+    const double dx = view_.Snap(x / scale - dragOrigin_->x);
+    const double dy = view_.Snap(y / scale - dragOrigin_->y);
     for (TKelObject* object : std::vector<TKelObject*>(selection)) {
       object->RestorePosition();
       object->MoveBy(dx, dy);
     }
   }
-  document_.Refresh();
+  document_->Refresh();
 }
 
 // A band dragged up or to the left selects what it covers, like one dragged
@@ -85,62 +104,64 @@ std::optional<graphics::RectF> CanvasController::RubberBand() const {
                          std::max(band_->left, band_->right), std::max(band_->top, band_->bottom)};
 }
 
-void CanvasController::LeftUp(double x, double y) {
+void CanvasController::LeftUp(const CanvasEvent& event) {
   if (dragOrigin_) {
     dragOrigin_.reset();
-    for (TKelObject* object : std::vector<TKelObject*>(document_.Selection())) {
+    for (TKelObject* object : std::vector<TKelObject*>(document_->Selection())) {
       object->ClearFlag(sfDragging);
       object->EndDrag();
     }
   }
-  if (TKelObject* capture = document_.CaptureObject()) {
-    capture->MouseUp(0, x, y);
+  if (TKelObject* capture = view_.CaptureObject()) {
+    capture->MouseUp(event);
     return;
   }
   if (band_) {
     const graphics::RectF band = *RubberBand();
     band_.reset();
-    document_.ClearSelection();
-    for (int i = 0; i < document_.ObjectCount(); ++i) {
-      TKelObject& object = document_.Objects(i);
+    document_->ClearSelection();
+    for (int i = 0; i < document_->ObjectCount(); ++i) {
+      TKelObject& object = document_->Objects(i);
       const graphics::Region* region = object.GetRegion();
       if (region == nullptr) continue;
       // A click without a drag is a band of no size: it selects nothing.
-      if (band.Intersects(region->BoundingBox())) document_.AddToSelection(object);
+      if (band.Intersects(region->BoundingBox())) document_->AddToSelection(object);
     }
-    document_.SelectionChanged();
+    document_->SelectionChanged();
   }
-  document_.Refresh();
+  document_->Refresh();
 }
 
-void CanvasController::DoubleClick(double x, double y) {
-  TKelObject* object = document_.ObjectAt(x, y);
+void CanvasController::DoubleClick(const CanvasEvent& event) {
+  TKelObject* object = document_->ObjectAt(event.X(), event.Y());
   if (object == nullptr) return;
-  if (!document_.IsSelected(*object)) document_.SelectOnly(object);
-  object->DoubleClick(0, x, y);
+  if (!document_->IsSelected(*object)) document_->SelectOnly(object);
+  object->DoubleClick(event);
 }
 
 // A right click lets the object under it answer (context menus), then
 // discards whatever was still being placed and puts the palette back on the
 // pointer.
-void CanvasController::RightDown(double x, double y) {
-  if (TKelObject* object = document_.ObjectAt(x, y)) object->MouseDown(1, x, y);
-  for (int i = document_.ObjectCount() - 1; i >= 0; --i) {
-    if (i >= document_.ObjectCount()) continue;
-    TKelObject& object = document_.Objects(i);
+void CanvasController::RightDown(const CanvasEvent& event) {
+  if (TKelObject* object = document_->ObjectAt(event.X(), event.Y())) object->MouseDown(event);
+  for (int i = document_->ObjectCount() - 1; i >= 0; --i) {
+    if (i >= document_->ObjectCount()) continue;
+    TKelObject& object = document_->Objects(i);
     if (!object.HasFlag(sfPending)) continue;
-    if (document_.CaptureObject() == &object) document_.SetCapture(nullptr);
-    document_.FreeObject(object);
+    if (view_.CaptureObject() == &object) view_.SetCapture(nullptr);
+    document_->FreeObject(object);
   }
   paletteClass = nullptr;
   if (onPaletteReset) onPaletteReset();
-  document_.Refresh();
+  document_->Refresh();
 }
 
-void CanvasController::DeleteKey() { document_.DeleteSelection(); }
+void CanvasController::KeyDown(const CanvasKeyEvent& event) {
+  if (event.key == CanvasKey::Delete) document_->DeleteSelection();
+}
 
 void CanvasController::Paint(graphics::Canvas& canvas) const {
-  for (int i = 0; i < document_.ObjectCount(); ++i) document_.Objects(i).Paint(canvas, 0);
+  for (int i = 0; i < document_->ObjectCount(); ++i) document_->Objects(i).Paint(canvas, 0);
   if (const auto band = RubberBand()) {
     canvas.SetPen(graphics::Pen{graphics::psDot, graphics::kBlack, 1});
     canvas.SetBrush(graphics::Brush{graphics::bsClear, graphics::kWhite});
@@ -150,14 +171,14 @@ void CanvasController::Paint(graphics::Canvas& canvas) const {
 
 GridTile CanvasController::Grid() const {
   GridTile tile;
-  tile.size = std::max(1, static_cast<int>(formula::RoundHalfEven(document_.Scale() * 10)));
+  tile.size = std::max(1, static_cast<int>(formula::RoundHalfEven(view_.Scale() * 10)));
   auto dot = [&](int scroll) {
     const int mod = ((scroll % tile.size) + tile.size) % tile.size;
     const int at = tile.size - mod;
     return at == tile.size ? 0 : at;
   };
-  tile.dotX = dot(document_.ScrollX());
-  tile.dotY = dot(document_.ScrollY());
+  tile.dotX = dot(view_.ScrollX());
+  tile.dotY = dot(view_.ScrollY());
   return tile;
 }
 

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "graphics/Region.h"
+#include "model/CanvasEvent.h"
+#include "model/CanvasView.h"
 
 namespace tessaly::graphics {
 class Canvas;
@@ -27,22 +29,30 @@ struct GridTile {
 // objects from the palette, selecting, dragging in grid steps, the rubber
 // band, double clicks, right clicks that discard pending objects, Delete,
 // and the routing of events to an object that has captured the mouse. The
-// window only forwards events in pixel coordinates and repaints.
+// window only forwards events in pixel coordinates and repaints. The
+// controller owns the view the document is shown in: scale, scroll and the
+// capture are the canvas's, not the document's.
 class CanvasController {
  public:
   explicit CanvasController(TKelDesigner& document);
+
+  // Shows another document (the file session replaced the one shown); a drag
+  // or a rubber band under way is dropped with the old one.
+  void Show(TKelDesigner& document);
+  TKelDesigner& Document() const { return *document_; }
+  CanvasView& View() { return view_; }
+  const CanvasView& View() const { return view_; }
 
   // The palette's current class; nullptr is the pointer.
   const ClassInfo* paletteClass = nullptr;
   // Called when a right click resets the palette to the pointer.
   std::function<void()> onPaletteReset;
 
-  void LeftDown(double x, double y);
-  void MouseMove(double x, double y);
-  void LeftUp(double x, double y);
-  void DoubleClick(double x, double y);
-  void RightDown(double x, double y);
-  void DeleteKey();
+  void MouseDown(const CanvasEvent& event);
+  void MouseMove(const CanvasEvent& event);
+  void MouseUp(const CanvasEvent& event);
+  void DoubleClick(const CanvasEvent& event);
+  void KeyDown(const CanvasKeyEvent& event);
 
   // The rubber band being dragged, normalised, if any.
   std::optional<graphics::RectF> RubberBand() const;
@@ -54,9 +64,13 @@ class CanvasController {
   GridTile Grid() const;
 
  private:
-  void Place(double x, double y);
+  void LeftDown(const CanvasEvent& event);
+  void RightDown(const CanvasEvent& event);
+  void LeftUp(const CanvasEvent& event);
+  void Place(const CanvasEvent& event);
 
-  TKelDesigner& document_;
+  TKelDesigner* document_;
+  CanvasView view_;
   std::optional<graphics::PointF> dragOrigin_;  // model units
   std::optional<graphics::RectF> band_;         // corners as dragged
 };

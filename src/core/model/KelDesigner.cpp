@@ -15,6 +15,7 @@ TKelDesigner::TKelDesigner(Host& host) : host_(host) {}
 // leaves the list before it is destroyed so that a destructor that reaches
 // back (an arc releasing the capture) finds the document consistent.
 TKelDesigner::~TKelDesigner() {
+  if (view_ != nullptr) view_->Unlink();
   selection_.clear();
   while (!objects_.empty()) {
     std::unique_ptr<TKelObject> last = std::move(objects_.back());
@@ -51,7 +52,7 @@ TKelObject& TKelDesigner::Insert(std::unique_ptr<TKelObject> object) {
 TKelObject& TKelDesigner::CreateObject(const ClassInfo& info, double x, double y) {
   ClearSelection();
   TKelObject& object = Insert(info.create(*this));
-  object.StoreBounds(x + scrollX_, y + scrollY_, object.Width(), object.Height());
+  object.StoreBounds(x + View().ScrollX(), y + View().ScrollY(), object.Width(), object.Height());
   object.SetFlag(sfPending);
   object.SetName(UniqueName(object.GetNamePrefix()));
   object.Commit(0);
@@ -84,7 +85,7 @@ std::unique_ptr<TKelObject> TKelDesigner::Detach(TKelObject& object) {
   object.inDocument_ = false;
   if (!object.Name().empty()) byName_.Erase(object);
   std::erase(selection_, &object);
-  if (capture_ == &object) capture_ = nullptr;
+  ReleaseCapture(&object);
   ++generation_;
   return detached;
 }
@@ -143,7 +144,7 @@ void TKelDesigner::Clear() {
     first.reset();
   }
   byName_.Clear();
-  capture_ = nullptr;
+  ReleaseCapture(nullptr);
   ++generation_;
   updateLock_ = false;
   if (onSelectionChanged) onSelectionChanged();
@@ -154,30 +155,18 @@ void TKelDesigner::Refresh() {
   for (const auto& object : objects_) {
     if (object->HasFlag(sfDirty)) object->Refresh();
   }
-  if (onRepaint) onRepaint();
+  if (View().onRepaint) View().onRepaint();
 }
 
 void TKelDesigner::MarkAllDirty() {
   for (const auto& object : objects_) object->SetFlag(sfDirty);
 }
 
-void TKelDesigner::SetScale(double scale) {
-  scale_ = scale;
-  MarkAllDirty();
-  Refresh();
-}
-
-void TKelDesigner::SetScroll(int x, int y) {
-  if (x == scrollX_ && y == scrollY_) return;
-  scrollX_ = x;
-  scrollY_ = y;
-  MarkAllDirty();
-  Refresh();
-}
-
-double TKelDesigner::Snap(double value) const {
-  const double grid = 10 * scale_;
-  return grid * static_cast<double>(formula::RoundHalfEven(value / grid));
+void TKelDesigner::ReleaseCapture(const TKelObject* object) {
+  for (CanvasView* view : {view_, &neutralView_}) {
+    if (view == nullptr || view->CaptureObject() == nullptr) continue;
+    if (object == nullptr || view->CaptureObject() == object) view->SetCapture(nullptr);
+  }
 }
 
 TKelObject* TKelDesigner::ObjectAt(double x, double y) const {

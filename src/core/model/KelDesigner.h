@@ -10,6 +10,7 @@
 #include "formula/ProgramLibrary.h"
 #include "graphics/TextMeasurer.h"
 #include "host/Host.h"
+#include "model/CanvasView.h"
 #include "model/KelObject.h"
 #include "model/NameIndex.h"
 #include "text/CaseFolding.h"
@@ -20,10 +21,10 @@ struct ClassInfo;
 
 // The document: the one container of the net's objects, in document order.
 // It finds them by name (without regard to case), names new ones, holds the
-// selection, the capture object, the update lock, the simulation mode, the
-// canvas scale and scroll offset and the graph list, and frees objects with
-// the removal notification that lets dependants (arcs, labels) go too.
-class TclsText;
+// selection, the update lock, the simulation mode and the graph list, and
+// frees objects with the removal notification that lets dependants (arcs,
+// labels) go too. How it is shown (scale, scroll, the mouse capture) belongs
+// to the view it is shown in.
 
 class TKelDesigner {
  public:
@@ -46,7 +47,8 @@ class TKelDesigner {
   // must be free; an empty name is allowed.
   TKelObject& Insert(std::unique_ptr<TKelObject> object);
   // Interactive creation: clears the selection, creates the class's object at
-  // (x, y) plus the scroll offsets, flags it pending, names it and commits it.
+  // (x, y) plus the view's scroll offsets, flags it pending, names it and
+  // commits it.
   TKelObject& CreateObject(const ClassInfo& info, double x, double y);
   // Removes the object (notifying every other object first) and destroys it.
   void FreeObject(TKelObject& object);
@@ -69,42 +71,27 @@ class TKelDesigner {
   void SetUpdateLock(bool locked) { updateLock_ = locked; }
   bool SimulationMode() const { return simulationMode_; }
   void SetSimulationMode(bool on) { simulationMode_ = on; }
-  // Unless update-locked: Refresh every dirty object in order, then repaint.
+  // Unless update-locked: Refresh every dirty object in order, then ask the
+  // view to repaint.
   void Refresh();
   void MarkAllDirty();
-  // Called to repaint the canvas (the editor installs it).
-  std::function<void()> onRepaint;
   // Called when the selection changed (the editor's object inspector).
   std::function<void()> onSelectionChanged;
-  // Called when a free text asks to be edited in place: the editor opens a
-  // small edit box at the pixel position and gives the typed text back to it.
-  std::function<void(TclsText& text, double x, double y)> onEditText;
 
-  // --- canvas geometry
-  double Scale() const { return scale_; }
-  void SetScale(double scale);
-  int ScrollX() const { return scrollX_; }
-  int ScrollY() const { return scrollY_; }
-  void SetScroll(int x, int y);
-  // g × round(v / g) with g = 10 × scale: the 10-unit grid at 100 %.
-  double Snap(double value) const;
-  // Model ↔ pixel.
-  double ToPixelX(double modelX) const { return modelX * scale_ - scrollX_; }
-  double ToPixelY(double modelY) const { return modelY * scale_ - scrollY_; }
-  double ToModelX(double pixelX) const { return (pixelX + scrollX_) / scale_; }
-  double ToModelY(double pixelY) const { return (pixelY + scrollY_) / scale_; }
+  // --- the view the document is shown in: the canvas's while one shows it,
+  // otherwise the document's own neutral one (scale 1, no scroll, no
+  // callbacks). Pixel geometry, hit regions and the capture go through it.
+  CanvasView& View() const { return view_ != nullptr ? *view_ : neutralView_; }
   // The last object whose hit region holds the pixel (round(x), round(y)).
   TKelObject* ObjectAt(double x, double y) const;
 
-  // --- selection and capture
+  // --- selection
   const std::vector<TKelObject*>& Selection() const { return selection_; }
   bool IsSelected(const TKelObject& object) const;
   void SelectOnly(TKelObject* object);
   void AddToSelection(TKelObject& object);
   void ClearSelection();
   void SelectionChanged();
-  TKelObject* CaptureObject() const { return capture_; }
-  void SetCapture(TKelObject* object) { capture_ = object; }
 
   // --- the simulation window's plot formulas
   std::vector<std::string>& GraphList() { return graphList_; }
@@ -122,16 +109,14 @@ class TKelDesigner {
   }
   void SetMeasurer(const graphics::TextMeasurer* measurer) { measurer_ = measurer; }
 
-  // Whether Ctrl is held during the mouse event being handled; the canvas sets
-  // it before it forwards an event (the token tool removes a token with Ctrl).
-  bool ControlHeld() const { return controlHeld_; }
-  void SetControlHeld(bool held) { controlHeld_ = held; }
-
  private:
   friend class TKelObject;
+  friend class CanvasView;
   // Gives the object its new name, refusing one another object holds.
   void Rename(TKelObject& object, const std::string& name);
   std::unique_ptr<TKelObject> Detach(TKelObject& object);
+  // No view may keep a capture object that is going (null: every object).
+  void ReleaseCapture(const TKelObject* object);
 
   Host& host_;
   // Before the objects, so that it outlives every formula that refers to it.
@@ -140,14 +125,14 @@ class TKelDesigner {
   NameIndex byName_;
   std::uint64_t generation_ = 0;
   std::vector<TKelObject*> selection_;
-  TKelObject* capture_ = nullptr;
   bool updateLock_ = false;
   bool simulationMode_ = false;
-  double scale_ = 1.0;
-  int scrollX_ = 0, scrollY_ = 0;
   std::vector<std::string> graphList_;
   const graphics::TextMeasurer* measurer_ = nullptr;
-  bool controlHeld_ = false;
+  // The canvas's view showing this document (set by CanvasView::Show), if any.
+  CanvasView* view_ = nullptr;
+  // Holds the capture of arcs and handles while no canvas shows the document.
+  mutable CanvasView neutralView_;
 };
 
 // Whether the names are the same without regard to case.

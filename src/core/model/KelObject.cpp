@@ -44,16 +44,18 @@ void TKelObject::SetTop(double value) {
   Changed();
 }
 
-double TKelObject::PixelLeft() const { return document_.ToPixelX(left_); }
-double TKelObject::PixelTop() const { return document_.ToPixelY(top_); }
-double TKelObject::PixelWidth() const { return width_ * document_.Scale(); }
-double TKelObject::PixelHeight() const { return height_ * document_.Scale(); }
+CanvasView& TKelObject::View() const { return document_.View(); }
+
+double TKelObject::PixelLeft() const { return View().ToPixelX(left_); }
+double TKelObject::PixelTop() const { return View().ToPixelY(top_); }
+double TKelObject::PixelWidth() const { return width_ * View().Scale(); }
+double TKelObject::PixelHeight() const { return height_ * View().Scale(); }
 
 graphics::PointF TKelObject::PixelCentre() const {
   return {PixelLeft() + PixelWidth() / 2, PixelTop() + PixelHeight() / 2};
 }
 
-bool TKelObject::PlaceAt(double, double) { return false; }
+bool TKelObject::PlaceAt(const CanvasEvent&) { return false; }
 
 void TKelObject::Commit(int) { ClearFlag(sfPending); }
 
@@ -67,10 +69,10 @@ void TKelObject::RestorePosition() {
   top_ = savedTop_;
 }
 
-void TKelObject::MouseDown(int, double, double) {}
-void TKelObject::MouseUp(int, double, double) {}
-void TKelObject::DoubleClick(int, double, double) {}
-void TKelObject::MouseMove(double, double) {}
+void TKelObject::MouseDown(const CanvasEvent&) {}
+void TKelObject::MouseUp(const CanvasEvent&) {}
+void TKelObject::DoubleClick(const CanvasEvent&) {}
+void TKelObject::MouseMove(const CanvasEvent&) {}
 
 void TKelObject::SetBounds(double left, double top, double width, double height) {
   StoreBounds(left, top, width, height);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/Region.h"
+#include "model/CanvasEvent.h"
 
 namespace tessaly::graphics {
 class Canvas;
@@ -18,6 +19,7 @@ class TvelXMLNode;
 namespace tessaly::model {
 
 class TKelDesigner;
+class CanvasView;
 class PropertyTable;
 
 // The state flags of an object.
@@ -68,6 +70,8 @@ class TKelObject : public IXMLStorable {
   virtual std::string_view ClassName() const = 0;
 
   TKelDesigner& Document() const { return document_; }
+  // The view the document is shown in, which gives the pixel geometry.
+  CanvasView& View() const;
 
   const std::string& Name() const { return name_; }
   // Renames through the document's rules: a valid identifier (or empty), not
@@ -101,8 +105,9 @@ class TKelObject : public IXMLStorable {
   bool IsLoading() const { return HasFlag(sfLoading); }
 
   // The virtual operations every object answers, in the order of their slots.
-  // `PlaceAt` returns true to reject a new object (it is then freed).
-  virtual bool PlaceAt(double x, double y);
+  // `PlaceAt` gets the click that placed the object; it returns true to
+  // reject the new object (it is then freed).
+  virtual bool PlaceAt(const CanvasEvent& event);
   virtual std::string_view GetKindName() const = 0;
   virtual void Commit(int value);
   virtual void BeginDrag() {}
@@ -111,11 +116,11 @@ class TKelObject : public IXMLStorable {
   virtual void SavePosition();
   virtual void RestorePosition();
   virtual std::string_view GetNamePrefix() const { return "KelObject"; }
-  // Mouse events in pixels; button 0 is the left one, 1 the right one.
-  virtual void MouseDown(int button, double x, double y);
-  virtual void MouseUp(int button, double x, double y);
-  virtual void DoubleClick(int button, double x, double y);
-  virtual void MouseMove(double x, double y);
+  // Mouse events, in pixels of the view.
+  virtual void MouseDown(const CanvasEvent& event);
+  virtual void MouseUp(const CanvasEvent& event);
+  virtual void DoubleClick(const CanvasEvent& event);
+  virtual void MouseMove(const CanvasEvent& event);
   virtual void Refresh() { ClearFlag(sfDirty); }
   // Draws the object at its pixel position; a non-zero mode highlights it
   // as a selection does. An object without a look draws nothing.

@@ -36,7 +36,7 @@ void TclsLink::Paint(graphics::Canvas& canvas, int mode) const {
   const bool highlighted = mode != 0 || selected || HasFlag(sfPending);
   const bool discrete = weight_.ValueKind() == fkInteger;  // the "Net" page's classes
   const graphics::Colour colour = highlighted ? graphics::kMagenta : discrete ? kDiscreteColour : kContinuousColour;
-  const double scale = Document().Scale();
+  const double scale = View().Scale();
 
   std::vector<PointF> p;
   for (const auto& point : points_) p.push_back({point->RX(), point->RY()});

@@ -38,11 +38,11 @@ void TclsLink::AddPoint(double x, double y, bool stationar) {
 }
 
 PointF TclsLink::Pixel(const TPivotPoint& point) const {
-  return {Document().ToPixelX(point.X), Document().ToPixelY(point.Y)};
+  return {View().ToPixelX(point.X), View().ToPixelY(point.Y)};
 }
 
 PointF TclsLink::SnappedModel(double x, double y) const {
-  return {Document().Snap(Document().ToModelX(x)), Document().Snap(Document().ToModelY(y))};
+  return {View().Snap(View().ToModelX(x)), View().Snap(View().ToModelY(y))};
 }
 
 // --- geometry shared with the base
@@ -64,7 +64,8 @@ void TclsLink::RestorePosition() {
 
 // --- drawing a new arc
 
-bool TclsLink::PlaceAt(double x, double y) {
+bool TclsLink::PlaceAt(const CanvasEvent& event) {
+  const double x = event.X(), y = event.Y();
   TKelNode* node = JoinableNode(Document().ObjectAt(x, y));
   if (node == nullptr) return true;
   const std::string message = TestStart(node);
@@ -75,25 +76,27 @@ bool TclsLink::PlaceAt(double x, double y) {
   AttachEnd(source_, node);
   ClearPoints();
   const PointF centre = node->PixelCentre();
-  const double modelX = Document().ToModelX(x), modelY = Document().ToModelY(y);
-  AddPoint(Document().ToModelX(centre.x), Document().ToModelY(centre.y), true);
+  const double modelX = View().ToModelX(x), modelY = View().ToModelY(y);
+  AddPoint(View().ToModelX(centre.x), View().ToModelY(centre.y), true);
   AddPoint(modelX, modelY, false);
   AddPoint(modelX, modelY, true);
   SetFlag(sfDirty);
   return false;
 }
 
-void TclsLink::MouseDown(int button, double x, double y) {
+void TclsLink::MouseDown(const CanvasEvent& event) {
+  const double x = event.X(), y = event.Y();
   if (HasFlag(sfPending)) {
     // A right click discards the pending arc; the canvas does that.
-    if (button == 0) PendingClick(x, y);
+    if (event.button == MouseButton::Left) PendingClick(x, y);
     return;
   }
-  if (button == 0) GrabPoint(x, y);
-  if (button == 1) RemoveBend(x, y);
+  if (event.button == MouseButton::Left) GrabPoint(x, y);
+  if (event.button == MouseButton::Right) RemoveBend(x, y);
 }
 
-void TclsLink::MouseMove(double x, double y) {
+void TclsLink::MouseMove(const CanvasEvent& event) {
+  const double x = event.X(), y = event.Y();
   if (HasFlag(sfPending)) {
     if (source_ == nullptr || points_.size() < 2) return;
     const PointF at = SnappedModel(x, y);
@@ -111,8 +114,8 @@ void TclsLink::MouseMove(double x, double y) {
   Changed();
 }
 
-void TclsLink::MouseUp(int button, double x, double y) {
-  if (button == 0 && grabbed_ != nullptr) ReleasePoint(x, y);
+void TclsLink::MouseUp(const CanvasEvent& event) {
+  if (event.button == MouseButton::Left && grabbed_ != nullptr) ReleasePoint(event.X(), event.Y());
 }
 
 // The place or transition under the end being drawn is shown selected, so
@@ -145,10 +148,10 @@ void TclsLink::PendingClick(double x, double y) {
   }
   AttachEnd(destination_, node);
   const PointF centre = node->PixelCentre();
-  points_.back()->X = Document().ToModelX(centre.x);
-  points_.back()->Y = Document().ToModelY(centre.y);
+  points_.back()->X = View().ToModelX(centre.x);
+  points_.back()->Y = View().ToModelY(centre.y);
   ClearFlag(sfPending);
-  if (Document().CaptureObject() == this) Document().SetCapture(nullptr);
+  if (View().CaptureObject() == this) View().SetCapture(nullptr);
   Changed();
 }
 
@@ -166,7 +169,7 @@ void TclsLink::AddBend(double x, double y) {
 void TclsLink::GrabPoint(double x, double y) {
   grabbed_ = PointAtPixel(x, y);
   if (grabbed_ == nullptr) return;
-  Document().SetCapture(this);
+  View().SetCapture(this);
   const PointF at = SnappedModel(x, y);
   grabX_ = at.x;
   grabY_ = at.y;
@@ -178,7 +181,7 @@ void TclsLink::ReleasePoint(double x, double y) {
   const PointF at = SnappedModel(x, y);
   if (at.x != grabX_ || at.y != grabY_) BendAtHandle(points_, *grabbed_, at);
   grabbed_ = nullptr;
-  if (Document().CaptureObject() == this) Document().SetCapture(nullptr);
+  if (View().CaptureObject() == this) View().SetCapture(nullptr);
   Changed();
 }
 
@@ -214,29 +217,29 @@ void TclsLink::PlaceEndsAtCentres() {
     AddPoint(0, 0, true);
   }
   const PointF from = source_->PixelCentre(), to = destination_->PixelCentre();
-  points_.front()->X = Document().ToModelX(from.x);
-  points_.front()->Y = Document().ToModelY(from.y);
-  points_.back()->X = Document().ToModelX(to.x);
-  points_.back()->Y = Document().ToModelY(to.y);
+  points_.front()->X = View().ToModelX(from.x);
+  points_.front()->Y = View().ToModelY(from.y);
+  points_.back()->X = View().ToModelX(to.x);
+  points_.back()->Y = View().ToModelY(to.y);
 }
 
 void TclsLink::MoveHandlesToMidpoints() { model::MoveHandlesToMidpoints(points_, grabbed_); }
 
 void TclsLink::ClipAtSource() {
   if (source_ == nullptr || points_.size() < 2) return;
-  ClipRouteEnd(Document(), source_->GetRegion(), *points_.front(), CornerAfterStart(points_));
+  ClipRouteEnd(View(), source_->GetRegion(), *points_.front(), CornerAfterStart(points_));
 }
 
 void TclsLink::ClipAtDestination() {
   if (destination_ == nullptr || points_.size() < 3) return;
-  ClipRouteEnd(Document(), destination_->GetRegion(), *points_.back(), CornerBeforeEnd(points_));
+  ClipRouteEnd(View(), destination_->GetRegion(), *points_.back(), CornerBeforeEnd(points_));
 }
 
 // Every inner point gets its handle now, since route editing looks for the
 // point under the pointer by them; the region and the length wait for their
 // first use.
 void TclsLink::KeepRoutedShape() {
-  routedPixels_ = PlaceHandles(Document(), points_);
+  routedPixels_ = PlaceHandles(View(), points_);
   regionOutdated_ = true;
 }
 

@@ -47,13 +47,13 @@ TclsLink::TclsLink(TKelDesigner& document, ArcKind kind, TFormulaKind weightKind
       weight_(&document, this, 1.0, weightKind),
       kind_(kind) {
   // The new arc takes every click until its route is complete.
-  document.SetCapture(this);
+  View().SetCapture(this);
 }
 
 TclsLink::~TclsLink() {
   // Whatever state the arc is in, the document must not keep sending events
   // to a freed object.
-  if (Document().CaptureObject() == this) Document().SetCapture(nullptr);
+  if (View().CaptureObject() == this) View().SetCapture(nullptr);
   AttachEnd(source_, static_cast<TKelNode*>(nullptr));
   AttachEnd(destination_, static_cast<TKelNode*>(nullptr));
 }
@@ -246,8 +246,8 @@ void TclsLink::LoadFromNode(const xml::TvelXMLNode& node) {
   for (const xml::TvelXMLNode* element = node.NextInPreOrder(node); element != nullptr;
        element = element->NextInPreOrder(node)) {
     if (element->Name() != "point") continue;
-    const double x = Document().Snap(RequiredFloat(*element, "x"));
-    const double y = Document().Snap(RequiredFloat(*element, "y"));
+    const double x = View().Snap(RequiredFloat(*element, "x"));
+    const double y = View().Snap(RequiredFloat(*element, "y"));
     const xml::TvelXMLAttribute* big = element->GetAttribute("big");
     AddPoint(x, y, big != nullptr && big->AsBoolean());
   }

@@ -67,12 +67,12 @@ class TclsLink : public TKelObject, public IVariableSource {
   // --- TKelObject
   std::string_view GetKindName() const override { return "Link"; }
   std::string_view GetNamePrefix() const override { return "L"; }
-  bool PlaceAt(double x, double y) override;
+  bool PlaceAt(const CanvasEvent& event) override;
   // An arc stays pending until its end is placed; it commits itself then.
   void Commit(int) override {}
-  void MouseDown(int button, double x, double y) override;
-  void MouseMove(double x, double y) override;
-  void MouseUp(int button, double x, double y) override;
+  void MouseDown(const CanvasEvent& event) override;
+  void MouseMove(const CanvasEvent& event) override;
+  void MouseUp(const CanvasEvent& event) override;
   void Refresh() override;
   void Paint(graphics::Canvas& canvas, int mode) const override;
   void MoveBy(double dx, double dy) override;

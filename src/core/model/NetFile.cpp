@@ -317,7 +317,7 @@ void FinishLoading(TKelDesigner& document, std::vector<std::string> graphs) {
   }
   document.GraphList() = std::move(graphs);
   // Every arc made itself the capture object when it was created.
-  document.SetCapture(nullptr);
+  document.View().SetCapture(nullptr);
   document.MarkAllDirty();
   document.SelectionChanged();
 }
@@ -346,14 +346,13 @@ class HeldBackHost : public Host {
   std::vector<std::pair<bool, std::string>> held_;
 };
 
-// Reads the whole net into a document of its own with the target's view
-// (scale, scroll, text measurer), so that whatever can fail fails there.
+// Reads the whole net into a document of its own with the target's text
+// measurer, so that whatever can fail fails there. No canvas shows the trial
+// document: what can fail does not depend on how the net is shown.
 void TrialRead(TKelDesigner& target, NetBuilder& builder, const NetContent& content) {
   HeldBackHost host(target.GetHost());
   TKelDesigner trial(host);
   trial.SetMeasurer(&target.Measurer());
-  trial.SetScale(target.Scale());
-  trial.SetScroll(target.ScrollX(), target.ScrollY());
   try {
     builder.Build(trial);
     FinishLoading(trial, content.Graphs());

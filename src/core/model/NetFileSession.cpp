@@ -1,6 +1,7 @@
 #include "model/NetFileSession.h"
 
 #include <exception>
+#include <utility>
 
 #include "model/DesignerCaption.h"
 #include "model/KelDesigner.h"
@@ -10,17 +11,33 @@
 
 namespace tessaly::model {
 
-NetFileSession::NetFileSession(TKelDesigner& document, const graphics::TextMeasurer& measurer)
-    : document_(document), measurer_(measurer), caption_(NewNetCaption(kNewFileName)) {}
+NetFileSession::NetFileSession(Host& host, const graphics::TextMeasurer& measurer)
+    : host_(host), measurer_(measurer), caption_(NewNetCaption(kNewFileName)) {
+  document_ = NewDocument();
+}
+
+NetFileSession::~NetFileSession() = default;
+
+std::unique_ptr<TKelDesigner> NetFileSession::NewDocument() const {
+  auto document = std::make_unique<TKelDesigner>(host_);
+  document->SetMeasurer(&measurer_);
+  return document;
+}
+
+// The old document goes only after the callback, once nobody shows it.
+void NetFileSession::Replace(std::unique_ptr<TKelDesigner> document) {
+  const std::unique_ptr<TKelDesigner> old = std::exchange(document_, std::move(document));
+  if (onDocumentReplaced) onDocumentReplaced();
+}
 
 void NetFileSession::SetOpenedCaption() { caption_ = OpenedNetCaption(fileName_); }
 
 void NetFileSession::New() {
   if (askSaveChanges && askSaveChanges()) Save();
   fileName_ = kNewFileName;
-  document_.Clear();
+  document_->Clear();
   caption_ = NewNetCaption(kNewFileName);
-  document_.Refresh();
+  document_->Refresh();
 }
 
 bool NetFileSession::Open() {
@@ -29,15 +46,18 @@ bool NetFileSession::Open() {
   return OpenPath(path);
 }
 
-// A net that cannot be read leaves the one being edited as it was; the
-// reason goes to the user through the document.
+// The file is read into a document of its own, so a net that cannot be read
+// leaves the one being edited as it was; the reason goes to the user through
+// the document.
 bool NetFileSession::OpenPath(const std::string& path) {
+  std::unique_ptr<TKelDesigner> opened = NewDocument();
   try {
-    model::LoadNet(document_, path);
+    model::LoadNet(*opened, path);
   } catch (const std::exception& error) {
-    document_.ShowError(error.what());
+    document_->ShowError(error.what());
     return false;
   }
+  Replace(std::move(opened));
   fileName_ = path;
   lastFolder_ = std::filesystem::path(path).parent_path().string();
   SetOpenedCaption();
@@ -51,9 +71,9 @@ bool NetFileSession::Save() {
     fileName_ = answer.path;
   }
   try {
-    model::SaveNet(document_, fileName_);
+    model::SaveNet(*document_, fileName_);
   } catch (const std::exception& error) {
-    document_.ShowError(error.what());
+    document_->ShowError(error.what());
     return false;
   }
   SetOpenedCaption();
@@ -67,14 +87,14 @@ bool NetFileSession::SaveAs() {
   if (answer.path.empty()) return false;
   try {
     if (answer.metafile) {
-      text::ReplaceFileContents(answer.path, NetMetafile(document_, measurer_));
+      text::ReplaceFileContents(answer.path, NetMetafile(*document_, measurer_));
       fileName_ = answer.path;
       if (onMetafileWritten) onMetafileWritten();
       return true;
     }
-    model::SaveNet(document_, answer.path);
+    model::SaveNet(*document_, answer.path);
   } catch (const std::exception& error) {
-    document_.ShowError(error.what());
+    document_->ShowError(error.what());
     return false;
   }
   fileName_ = answer.path;

@@ -2,11 +2,16 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace tessaly::graphics {
 class TextMeasurer;
+}
+
+namespace tessaly {
+class Host;
 }
 
 namespace tessaly::model {
@@ -20,9 +25,18 @@ inline constexpr const char* kSaveChangesQuestion = "Save the changes ?";
 // current file name, the designer window's caption, New, Open, Save and
 // Save As (a net file, or the picture as a metafile). The window supplies
 // the dialogs as callbacks; an empty answer is a cancelled dialog.
+//
+// The session owns the document being edited. Open reads the file into a
+// fresh document and, only once the read succeeded, puts it in place of the
+// old one; whoever shows the document re-binds in onDocumentReplaced.
 class NetFileSession {
  public:
-  NetFileSession(TKelDesigner& document, const graphics::TextMeasurer& measurer);
+  // The documents use `measurer` for their text sizes; it must outlive the
+  // session.
+  NetFileSession(Host& host, const graphics::TextMeasurer& measurer);
+  ~NetFileSession();
+
+  TKelDesigner& Document() const { return *document_; }
 
   const std::string& FileName() const { return fileName_; }
   const std::string& Caption() const { return caption_; }
@@ -40,6 +54,10 @@ class NetFileSession {
   std::function<SaveAnswer()> askSavePath;
   // A picture written by Save As goes on the clipboard too.
   std::function<void()> onMetafileWritten;
+  // Called when Open has put a new document in place: Document() is the new
+  // one, and the old one still exists until this returns, so that whoever
+  // showed it can let go of it.
+  std::function<void()> onDocumentReplaced;
 
   void New();
   // False when cancelled or when the read failed (the net is then as it was
@@ -51,8 +69,11 @@ class NetFileSession {
 
  private:
   void SetOpenedCaption();
+  std::unique_ptr<TKelDesigner> NewDocument() const;
+  void Replace(std::unique_ptr<TKelDesigner> document);
 
-  TKelDesigner& document_;
+  Host& host_;
+  std::unique_ptr<TKelDesigner> document_;
   const graphics::TextMeasurer& measurer_;
   std::string fileName_ = kNewFileName;
   std::string caption_;

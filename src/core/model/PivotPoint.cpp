@@ -4,9 +4,9 @@
 
 namespace tessaly::model {
 
-double TPivotPoint::RX() const { return link_.Document().ToPixelX(X); }
-double TPivotPoint::RY() const { return link_.Document().ToPixelY(Y); }
-void TPivotPoint::SetRX(double pixels) { X = link_.Document().ToModelX(pixels); }
-void TPivotPoint::SetRY(double pixels) { Y = link_.Document().ToModelY(pixels); }
+double TPivotPoint::RX() const { return link_.View().ToPixelX(X); }
+double TPivotPoint::RY() const { return link_.View().ToPixelY(Y); }
+void TPivotPoint::SetRX(double pixels) { X = link_.View().ToModelX(pixels); }
+void TPivotPoint::SetRY(double pixels) { Y = link_.View().ToModelY(pixels); }
 
 }  // namespace tessaly::model

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "formula/ExtendedArithmetic.h"
-#include "model/KelDesigner.h"
+#include "model/CanvasView.h"
 
 namespace tessaly::model {
 
@@ -48,8 +48,8 @@ Region HandleSquare(PointF at) {
   return Region::Rectangle(at.x - kHandleHalf, at.y - kHandleHalf, at.x + kHandleHalf, at.y + kHandleHalf);
 }
 
-PointF Pixel(const TKelDesigner& document, const TPivotPoint& point) {
-  return {document.ToPixelX(point.X), document.ToPixelY(point.Y)};
+PointF Pixel(const CanvasView& view, const TPivotPoint& point) {
+  return {view.ToPixelX(point.X), view.ToPixelY(point.Y)};
 }
 
 std::ptrdiff_t IndexOf(const PivotPoints& points, const TPivotPoint& point) {
@@ -113,9 +113,9 @@ const TPivotPoint& CornerBeforeEnd(const PivotPoints& points) {
   return *points.front();
 }
 
-void ClipRouteEnd(const TKelDesigner& document, const Region* region, TPivotPoint& end, const TPivotPoint& corner) {
+void ClipRouteEnd(const CanvasView& view, const Region* region, TPivotPoint& end, const TPivotPoint& corner) {
   if (region == nullptr) return;
-  PointF inside = Pixel(document, end), outside = Pixel(document, corner);
+  PointF inside = Pixel(view, end), outside = Pixel(view, corner);
   if (!Holds(*region, inside) || Holds(*region, outside)) return;
   // Far from the origin two neighbouring doubles can lie further apart than
   // the precision; the search then ends when the midpoint no longer moves.
@@ -127,15 +127,15 @@ void ClipRouteEnd(const TKelDesigner& document, const Region* region, TPivotPoin
     replaced = middle;
     if (!moved || !FartherApartThan(inside, outside, kClipPrecision)) break;
   }
-  end.X = document.ToModelX(RoundPixel(middle.x));
-  end.Y = document.ToModelY(RoundPixel(middle.y));
+  end.X = view.ToModelX(RoundPixel(middle.x));
+  end.Y = view.ToModelY(RoundPixel(middle.y));
 }
 
-std::vector<PointF> PlaceHandles(const TKelDesigner& document, PivotPoints& points) {
+std::vector<PointF> PlaceHandles(const CanvasView& view, PivotPoints& points) {
   std::vector<PointF> pixels;
   pixels.reserve(points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const PointF at = Pixel(document, *points[i]);
+    const PointF at = Pixel(view, *points[i]);
     const bool inner = i > 0 && i + 1 < points.size();
     points[i]->handle = inner ? HandleSquare(at) : Region();
     pixels.push_back(at);
@@ -162,8 +162,8 @@ Region RegionAlong(const std::vector<PointF>& pixels, double& length) {
   return region;
 }
 
-Region BuildRouteRegion(const TKelDesigner& document, PivotPoints& points, double& length) {
-  return RegionAlong(PlaceHandles(document, points), length);
+Region BuildRouteRegion(const CanvasView& view, PivotPoints& points, double& length) {
+  return RegionAlong(PlaceHandles(view, points), length);
 }
 
 graphics::RectF RouteBounds(const PivotPoints& points) {

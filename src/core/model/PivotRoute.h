@@ -11,7 +11,7 @@
 
 namespace tessaly::model {
 
-class TKelDesigner;
+class CanvasView;
 
 using PivotPoints = std::vector<std::unique_ptr<TPivotPoint>>;
 
@@ -38,12 +38,12 @@ const TPivotPoint& CornerBeforeEnd(const PivotPoints& points);
 // Moves `end` from the centre of the object whose hit region is `region` to
 // where the segment towards `corner` leaves it. With the corner inside the
 // region too there is no crossing to find: the end stays.
-void ClipRouteEnd(const TKelDesigner& document, const graphics::Region* region, TPivotPoint& end,
+void ClipRouteEnd(const CanvasView& view, const graphics::Region* region, TPivotPoint& end,
                   const TPivotPoint& corner);
 
 // Gives each inner point its handle square (route editing finds the point
 // under the pointer by them) and returns every point's pixel position.
-std::vector<graphics::PointF> PlaceHandles(const TKelDesigner& document, PivotPoints& points);
+std::vector<graphics::PointF> PlaceHandles(const CanvasView& view, PivotPoints& points);
 
 // The hit region of a route through these pixels: a square on every inner
 // point and a band along every segment; `length` becomes 1 plus the length
@@ -51,7 +51,7 @@ std::vector<graphics::PointF> PlaceHandles(const TKelDesigner& document, PivotPo
 graphics::Region RegionAlong(const std::vector<graphics::PointF>& pixels, double& length);
 
 // Both at once, for a route whose region is wanted straight away.
-graphics::Region BuildRouteRegion(const TKelDesigner& document, PivotPoints& points, double& length);
+graphics::Region BuildRouteRegion(const CanvasView& view, PivotPoints& points, double& length);
 
 // The box of every point but the first, in model units: left, top, right,
 // bottom.

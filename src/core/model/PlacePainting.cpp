@@ -50,7 +50,7 @@ void TclsNodeDiscrete::Paint(graphics::Canvas& canvas, int mode) const {
   if (tokens == 0) return;
   canvas.SetPen(Pen{graphics::psSolid, graphics::kBlack, 1});
   canvas.SetBrush(Brush{graphics::bsSolid, graphics::kBlack});
-  const double scale = Document().Scale();
+  const double scale = View().Scale();
   if (tokens == 1) {
     Dot(canvas, cx, cy, w / 8, h / 8);
     return;
@@ -90,7 +90,7 @@ void TclsNodeContinuous::Paint(graphics::Canvas& canvas, int mode) const {
       graphics::Region::Rectangle(x + 3, y + 3 + t, x + w - 3, y + h - 3));
   canvas.FillRegion(level, Brush{graphics::bsSolid, highlighted ? kHighlight : kLevelFill});
   if (Level() == 0) return;
-  const double scale = Document().Scale();
+  const double scale = View().Scale();
   canvas.SetFont(graphics::Font{"Arial", static_cast<int>(formula::RoundHalfEven(9 * scale)), graphics::kBlack, 0});
   CentredText(canvas, x + w / 2, y + h / 2, text::FormatGeneral(Level(), 3), text::FormatGeneral(Level(), 2));
 }

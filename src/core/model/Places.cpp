@@ -52,8 +52,8 @@ TKelObject& CreateNodeLabel(TKelDesigner& document, double left, double top, con
                            }};
   // Interactive creation adds the scroll offsets; the label belongs at a
   // model position, whatever the view.
-  TKelObject& label = document.CreateObject(info != nullptr ? *info : fallback, left - document.ScrollX(),
-                                            top - document.ScrollY());
+  TKelObject& label = document.CreateObject(info != nullptr ? *info : fallback, left - document.View().ScrollX(),
+                                            top - document.View().ScrollY());
   if (text) {
     if (auto* asText = dynamic_cast<TclsText*>(&label)) asText->SetText(*text);
   }
@@ -133,7 +133,7 @@ void TclsNode::Refresh() {
   ClearFlag(sfDirty);
   MarkArcsDirty();
   const double x = PixelLeft(), y = PixelTop();
-  const double scale = Document().Scale();
+  const double scale = View().Scale();
   region_ = graphics::Region::Ellipse(RoundPixel(x), RoundPixel(y), RoundPixel(x + width_ * scale),
                                       RoundPixel(y + height_ * scale));
 }

@@ -279,7 +279,7 @@ void TclsTrans::PropertiesChanged() {
 }
 
 void TclsTrans::Refresh() {
-  const double scale = Document().Scale();
+  const double scale = View().Scale();
   const double halfWidth = width_ * scale / 2, halfHeight = height_ * scale / 2;
   const graphics::PointF centre = PixelCentre();
   const double radians = angle_ * std::numbers::pi / 180;
@@ -322,10 +322,10 @@ void TclsTrans::RestorePosition() {
   }
 }
 
-void TclsTrans::MouseDown(int button, double x, double y) {
-  if (button != 1) return;
+void TclsTrans::MouseDown(const CanvasEvent& event) {
+  if (event.button != MouseButton::Right) return;
   if (!Document().IsSelected(*this)) Document().SelectOnly(this);
-  if (onContextMenu) onContextMenu(*this, x + 10, y + 120);
+  if (onContextMenu) onContextMenu(*this, event.X() + 10, event.Y() + 120);
 }
 
 void TclsTrans::Notification(TKelObject& removed) {

@@ -85,7 +85,7 @@ class TclsTrans : public TKelNode, public IVariableSource {
   void MoveBy(double dx, double dy) override;
   void SavePosition() override;
   void RestorePosition() override;
-  void MouseDown(int button, double x, double y) override;
+  void MouseDown(const CanvasEvent& event) override;
   const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }
   void Notification(TKelObject& removed) override;
   void Freeing() override;

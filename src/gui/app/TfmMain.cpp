@@ -35,9 +35,9 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), measurer_(std::make_uni
   setWindowTitle(kCaption);
   model::RegisterStandardClasses();
   host_.SetParent(this);
-  document_.SetMeasurer(measurer_.get());
-  designer_ = new TfmDesignerForm(document_, this);
-  files_ = std::make_unique<model::NetFileSession>(document_, *measurer_);
+  files_ = std::make_unique<model::NetFileSession>(host_, *measurer_);
+  designer_ = new TfmDesignerForm(Document(), this);
+  files_->onDocumentReplaced = [this] { designer_->ShowDocument(Document()); };
   files_->askSaveChanges = [this] {
     return QMessageBox::question(this, "Confirm", model::kSaveChangesQuestion, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
@@ -68,9 +68,6 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), measurer_(std::make_uni
 TfmMain::~TfmMain() {
   delete designer_;
   designer_ = nullptr;
-  document_.onRepaint = nullptr;
-  document_.onEditText = nullptr;
-  document_.SetMeasurer(nullptr);
 }
 
 void TfmMain::BuildMenus() {
@@ -169,14 +166,14 @@ void TfmMain::ShowCaption() {
 }
 
 QImage TfmMain::NetBitmap() const {
-  const model::PictureExtent extent = model::NetExtent(document_);
+  const model::PictureExtent extent = model::NetExtent(Document());
   QImage image(std::max(1, static_cast<int>(std::lround(extent.x))), std::max(1, static_cast<int>(std::lround(extent.y))),
                QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, true);
   QtCanvas canvas(painter);
-  model::PaintNet(document_, canvas);
+  model::PaintNet(Document(), canvas);
   return image;
 }
 
@@ -192,7 +189,7 @@ void TfmMain::ExportBitmap() {
 void TfmMain::CopyToClipboard() {
   auto* data = new QMimeData;
   data->setImageData(NetBitmap());
-  data->setData("image/svg+xml", QByteArray::fromStdString(model::NetSvg(document_, *measurer_)));
+  data->setData("image/svg+xml", QByteArray::fromStdString(model::NetSvg(Document(), *measurer_)));
   QGuiApplication::clipboard()->setMimeData(data);
 }
 
@@ -216,7 +213,7 @@ void TfmMain::BuildToolBar() {
   connect(scale_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
     bool ok = false;
     const double percent = text.left(text.indexOf('%')).toDouble(&ok);
-    if (ok && percent > 0) document_.SetScale(percent / 100);
+    if (ok && percent > 0) designer_->Canvas().View().SetScale(percent / 100);
     designer_->Canvas().update();
   });
   bar->addWidget(scale_);

@@ -20,8 +20,8 @@ class TfmHelp;
 class TfmDesignerForm;
 
 // The main window: the strip at the top of the screen that carries the
-// menu, the zoom box and the component palette. It holds the one document,
-// drawn in the designer window.
+// menu, the zoom box and the component palette. Its file session holds the
+// one document, drawn in the designer window.
 class TfmMain : public QMainWindow {
   Q_OBJECT
 
@@ -32,7 +32,7 @@ class TfmMain : public QMainWindow {
   ~TfmMain() override;
 
   QAction* ExitAction() const { return exitAction_; }
-  model::TKelDesigner& Document() { return document_; }
+  model::TKelDesigner& Document() const { return files_->Document(); }
   TfmDesignerForm& Designer() { return *designer_; }
   TComponentPalette& Palette() { return *palette_; }
   TfmHelp& Help() { return *help_; }
@@ -62,7 +62,6 @@ class TfmMain : public QMainWindow {
 
   QtHost host_;
   std::unique_ptr<QtTextMeasurer> measurer_;
-  model::TKelDesigner document_{host_};
   std::unique_ptr<model::NetFileSession> files_;
   TfmDesignerForm* designer_ = nullptr;
   TComponentPalette* palette_ = nullptr;

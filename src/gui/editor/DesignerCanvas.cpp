@@ -12,8 +12,22 @@
 
 namespace tessaly::gui {
 
+namespace {
+
+model::KeyModifiers ModifiersOf(Qt::KeyboardModifiers modifiers) {
+  return {(modifiers & Qt::ControlModifier) != 0, (modifiers & Qt::ShiftModifier) != 0};
+}
+
+model::CanvasEvent EventOf(const QMouseEvent& event) {
+  const model::MouseButton button =
+      event.button() == Qt::RightButton ? model::MouseButton::Right : model::MouseButton::Left;
+  return {button, {event.position().x(), event.position().y()}, ModifiersOf(event.modifiers())};
+}
+
+}  // namespace
+
 DesignerCanvas::DesignerCanvas(model::TKelDesigner& document, QWidget* parent)
-    : QWidget(parent), document_(document), controller_(document) {
+    : QWidget(parent), controller_(document) {
   setObjectName("Canvas");
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
@@ -24,17 +38,22 @@ DesignerCanvas::DesignerCanvas(model::TKelDesigner& document, QWidget* parent)
   // Enter gives the typed text to the object (looked up by name, in case it
   // went meanwhile); leaving the box without Enter changes nothing.
   connect(editor_, &QLineEdit::returnPressed, this, [this] {
-    if (auto* text = dynamic_cast<model::TclsText*>(document_.FindObject(editedName_))) {
+    if (auto* text = dynamic_cast<model::TclsText*>(controller_.Document().FindObject(editedName_))) {
       text->SetText(editor_->text().toStdString());
     }
     editor_->hide();
     update();
   });
   connect(editor_, &QLineEdit::editingFinished, editor_, &QWidget::hide);
-  document_.onEditText = [this](model::TclsText& text, double x, double y) { EditText(text, x, y); };
+  View().onEditText = [this](model::TclsText& text, double x, double y) { EditText(text, x, y); };
 }
 
-DesignerCanvas::~DesignerCanvas() { document_.onEditText = nullptr; }
+// A text being edited belongs to the document that goes: the box closes.
+void DesignerCanvas::ShowDocument(model::TKelDesigner& document) {
+  editor_->hide();
+  controller_.Show(document);
+  update();
+}
 
 void DesignerCanvas::EditText(model::TclsText& text, double x, double y) {
   editedName_ = text.Name();
@@ -49,7 +68,7 @@ void DesignerCanvas::EditText(model::TclsText& text, double x, double y) {
 // without flicker.
 void DesignerCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (document_.UpdateLock()) {
+  if (controller_.Document().UpdateLock()) {
     painter.fillRect(rect(), Qt::white);
     return;
   }
@@ -67,34 +86,36 @@ void DesignerCanvas::paintEvent(QPaintEvent*) {
   controller_.Paint(canvas);
 }
 
+// Only the left and the right button mean anything on the canvas.
 void DesignerCanvas::mousePressEvent(QMouseEvent* event) {
-  document_.SetControlHeld((event->modifiers() & Qt::ControlModifier) != 0);
-  const QPointF p = event->position();
-  if (event->button() == Qt::LeftButton) controller_.LeftDown(p.x(), p.y());
-  if (event->button() == Qt::RightButton) controller_.RightDown(p.x(), p.y());
+  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) controller_.MouseDown(EventOf(*event));
   update();
 }
 
 void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
   // Without a capture or a button held there is nothing to follow.
-  if (document_.CaptureObject() == nullptr && !(event->buttons() & Qt::LeftButton)) return;
-  controller_.MouseMove(event->position().x(), event->position().y());
+  if (View().CaptureObject() == nullptr && !(event->buttons() & Qt::LeftButton)) return;
+  model::CanvasEvent moved = EventOf(*event);
+  moved.button = model::MouseButton::Left;
+  controller_.MouseMove(moved);
   update();
 }
 
 void DesignerCanvas::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) controller_.LeftUp(event->position().x(), event->position().y());
+  if (event->button() == Qt::LeftButton) controller_.MouseUp(EventOf(*event));
   update();
 }
 
 void DesignerCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
-  controller_.DoubleClick(event->position().x(), event->position().y());
+  model::CanvasEvent clicked = EventOf(*event);
+  clicked.button = model::MouseButton::Left;
+  controller_.DoubleClick(clicked);
   update();
 }
 
 void DesignerCanvas::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Delete) {
-    controller_.DeleteKey();
+    controller_.KeyDown({model::CanvasKey::Delete, ModifiersOf(event->modifiers())});
     update();
     return;
   }

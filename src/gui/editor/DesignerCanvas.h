@@ -15,15 +15,18 @@ class TclsText;
 namespace tessaly::gui {
 
 // The client area of the designer window: forwards mouse and key events in
-// pixels to the canvas controller and paints the net over the dot grid.
+// pixels to the canvas controller and paints the net over the dot grid. The
+// view it shows the document in (scale, scroll, capture) is its own.
 class DesignerCanvas : public QWidget {
   Q_OBJECT
 
  public:
   DesignerCanvas(model::TKelDesigner& document, QWidget* parent = nullptr);
-  ~DesignerCanvas() override;
 
+  // Shows another document in place of the one shown (a net was opened).
+  void ShowDocument(model::TKelDesigner& document);
   model::CanvasController& Controller() { return controller_; }
+  model::CanvasView& View() { return controller_.View(); }
   // The small box that edits a free text in place; hidden when not in use.
   QLineEdit* TextEditor() const { return editor_; }
 
@@ -38,7 +41,6 @@ class DesignerCanvas : public QWidget {
  private:
   void EditText(model::TclsText& text, double x, double y);
 
-  model::TKelDesigner& document_;
   model::CanvasController controller_;
   QLineEdit* editor_ = nullptr;
   std::string editedName_;

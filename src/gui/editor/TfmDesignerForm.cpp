@@ -15,7 +15,7 @@ constexpr int kDesignExtent = 5000;
 }  // namespace
 
 TfmDesignerForm::TfmDesignerForm(model::TKelDesigner& document, QWidget* parent)
-    : QWidget(parent, Qt::Window), document_(document) {
+    : QWidget(parent, Qt::Window) {
   setObjectName("fmDesignerForm");
   setWindowTitle("Petri Net");
   resize(800, 600);
@@ -39,12 +39,14 @@ TfmDesignerForm::TfmDesignerForm(model::TKelDesigner& document, QWidget* parent)
   layout->addWidget(canvas_, 0, 0);
   layout->addWidget(vertical_, 0, 1);
   layout->addWidget(horizontal_, 1, 0);
-  document_.onRepaint = [this] { canvas_->update(); };
+  canvas_->View().onRepaint = [this] { canvas_->update(); };
 }
+
+void TfmDesignerForm::ShowDocument(model::TKelDesigner& document) { canvas_->ShowDocument(document); }
 
 // The scroll offset is the bars' positions.
 void TfmDesignerForm::Scrolled() {
-  document_.SetScroll(horizontal_->value(), vertical_->value());
+  canvas_->View().SetScroll(horizontal_->value(), vertical_->value());
   canvas_->update();
 }
 

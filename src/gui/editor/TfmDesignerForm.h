@@ -21,6 +21,8 @@ class TfmDesignerForm : public QWidget {
   explicit TfmDesignerForm(model::TKelDesigner& document, QWidget* parent = nullptr);
 
   DesignerCanvas& Canvas() { return *canvas_; }
+  // Shows another document in place of the one shown (a net was opened).
+  void ShowDocument(model::TKelDesigner& document);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -29,7 +31,6 @@ class TfmDesignerForm : public QWidget {
  private:
   void Scrolled();
 
-  model::TKelDesigner& document_;
   DesignerCanvas* canvas_ = nullptr;
   QScrollBar* horizontal_ = nullptr;
   QScrollBar* vertical_ = nullptr;

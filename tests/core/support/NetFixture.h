@@ -43,7 +43,7 @@ class NetFixture : public ::testing::Test {
     arc.SetSource(&from);
     arc.SetDestination(&to);
     arc.Weight().SetValue_Reference(weight);
-    doc.SetCapture(nullptr);
+    doc.View().SetCapture(nullptr);
     return arc;
   }
 

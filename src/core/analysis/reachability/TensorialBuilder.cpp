@@ -152,7 +152,7 @@ std::unique_ptr<ReachabilityGraph> TensorialBuilder::BuildInterface(const GroupD
   place.SetGroup(tag);
   place.SetCapacity(bound);
   place.SetTokens(bound);
-  model::TKelObject* capture = document_.CaptureObject();
+  model::TKelObject* capture = document_.View().CaptureObject();
   auto join = [&](model::TKelNode& from, model::TKelNode& to) {
     auto& arc = static_cast<model::TclsLinkNormal&>(document_.Insert(std::make_unique<model::TclsLinkNormal>(document_)));
     temporaries.objects.push_back(&arc);
@@ -162,7 +162,7 @@ std::unique_ptr<ReachabilityGraph> TensorialBuilder::BuildInterface(const GroupD
   };
   join(*designated, place);
   join(place, *first);
-  document_.SetCapture(capture);
+  document_.View().SetCapture(capture);
   return BuildGroup(InterfaceCode(left.number, rightNumber));
 }
 
