@@ -10,7 +10,7 @@
 
 #include "KanbanNet.h"
 #include "analysis/invariants/InvariantsSession.h"
-#include "host/Host.h"
+#include "support/RecordingHost.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
 #include "model/NetFile.h"

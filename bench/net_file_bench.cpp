@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/Host.h"
+#include "support/RecordingHost.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
 #include "model/NetFile.h"

@@ -18,7 +18,7 @@
 
 #include "KanbanNet.h"
 #include "analysis/reachability/ReachabilitySession.h"
-#include "host/Host.h"
+#include "support/RecordingHost.h"
 #include "host/Progress.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "host/Host.h"
+#include "support/RecordingHost.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
 #include "simulation/SimulationSession.h"

@@ -13,7 +13,7 @@
 
 #include "analysis/performance/CalcEngine.h"
 #include "analysis/performance/MarkovChain.h"
-#include "host/Host.h"
+#include "support/RecordingHost.h"
 #include "host/Progress.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"

@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "formula/ParserError.h"
-#include "host/Host.h"
+#include "support/RecordingHost.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
 #include "model/NetFile.h"

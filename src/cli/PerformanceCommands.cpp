@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <charconv>
 #include <exception>
 #include <filesystem>
 #include <optional>

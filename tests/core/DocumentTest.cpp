@@ -11,6 +11,7 @@
 #include "model/KelDesigner.h"
 #include "model/ModelErrors.h"
 #include "text/CaseFolding.h"
+#include "support/RecordingHost.h"
 
 namespace tessaly::model {
 namespace {

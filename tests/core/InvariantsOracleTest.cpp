@@ -19,7 +19,7 @@
 
 #include "analysis/invariants/IncidenceMatrix.h"
 #include "analysis/invariants/InvariantsSession.h"
-#include "host/Host.h"
+#include "support/RecordingHost.h"
 #include "model/ArcCollection.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"

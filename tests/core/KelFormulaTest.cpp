@@ -8,6 +8,7 @@
 #include "formula/ParserError.h"
 #include "model/KelDesigner.h"
 #include "xml/XmlTree.h"
+#include "support/RecordingHost.h"
 
 namespace tessaly::model {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Host.h"
+#include "support/RecordingHost.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
 #include "model/Links.h"

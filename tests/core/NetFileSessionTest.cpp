@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "host/Host.h"
+#include "support/RecordingHost.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
 #include "model/NetFileSession.h"

@@ -21,6 +21,7 @@
 #include "xml/NetEscape.h"
 #include "model/NetFile.h"
 #include "xml/XmlTree.h"
+#include "support/RecordingHost.h"
 
 namespace tessaly::xml {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Host.h"
+#include "support/RecordingHost.h"
 #include "model/Annotations.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"

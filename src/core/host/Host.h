@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace tessaly {
 
@@ -17,23 +16,6 @@ class Host {
   virtual void ShowInformation(const std::string& text) = 0;
   // A confirmation with Yes and No; true for Yes.
   virtual bool Confirm(const std::string& text) = 0;
-};
-
-// A host that shows nothing and remembers what it was asked to show; it
-// answers every question with `answer`. Used by the command line and tests.
-class RecordingHost : public Host {
- public:
-  void ShowError(const std::string& text) override { errors.push_back(text); }
-  void ShowInformation(const std::string& text) override { information.push_back(text); }
-  bool Confirm(const std::string& text) override {
-    questions.push_back(text);
-    return answer;
-  }
-
-  std::vector<std::string> errors;
-  std::vector<std::string> information;
-  std::vector<std::string> questions;
-  bool answer = true;
 };
 
 }  // namespace tessaly

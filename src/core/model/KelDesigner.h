@@ -13,7 +13,6 @@
 #include "model/CanvasView.h"
 #include "model/KelObject.h"
 #include "model/NameIndex.h"
-#include "text/CaseFolding.h"
 
 namespace tessaly::model {
 
@@ -134,8 +133,5 @@ class TKelDesigner {
   // Holds the capture of arcs and handles while no canvas shows the document.
   mutable CanvasView neutralView_;
 };
-
-// Whether the names are the same without regard to case.
-inline bool SameNameIgnoringCase(std::string_view a, std::string_view b) { return text::EqualIgnoringCase(a, b); }
 
 }  // namespace tessaly::model

@@ -4,6 +4,7 @@
 
 #include "model/KelDesigner.h"
 #include "model/NodeAccess.h"
+#include "text/CaseFolding.h"
 #include "xml/NetEscape.h"
 #include "xml/XmlTree.h"
 
@@ -79,7 +80,7 @@ TKelFormula::Binding TKelFormula::Bind(std::string_view name) const {
   const IVariableSource* source = object != nullptr ? object->AsVariableSource() : nullptr;
   if (source == nullptr) return binding;
   for (int i = 0; i < source->VariableCount(); ++i) {
-    if (SameNameIgnoringCase(source->VariableName(i), variablePart)) {
+    if (text::EqualIgnoringCase(source->VariableName(i), variablePart)) {
       binding.object = object;
       binding.variable = std::string(variablePart);
       break;

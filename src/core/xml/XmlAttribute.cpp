@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "text/CaseFolding.h"
+
 namespace tessaly::xml {
 
 namespace {
@@ -29,20 +31,6 @@ bool SplitSign(std::string_view& number, bool allowPoint) {
     number = {};
   }
   return negative;
-}
-
-// Only ASCII letters change case: the text is 8-bit in an unknown code page.
-bool UpperCaseEquals(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upper[i]) {
-      return false;
-    }
-  }
-  return true;
 }
 
 // The value of a plain decimal ("100", "-2", "129.5") of at most 15 digits,
@@ -127,6 +115,6 @@ int TvelXMLAttribute::AsInteger() const {
   return static_cast<int>(result);
 }
 
-bool TvelXMLAttribute::AsBoolean() const { return value_ == "1" || UpperCaseEquals(value_, "TRUE"); }
+bool TvelXMLAttribute::AsBoolean() const { return value_ == "1" || text::EqualIgnoringCase(value_, "TRUE"); }
 
 }  // namespace tessaly::xml

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/Host.h"
+#include "support/RecordingHost.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
 #include "model/Links.h"
