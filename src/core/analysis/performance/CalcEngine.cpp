@@ -8,17 +8,16 @@
 #include "formula/ExtendedArithmetic.h"
 #include "model/KelDesigner.h"
 #include "model/Links.h"
+#include "model/ObjectsOf.h"
 #include "model/Places.h"
 #include "model/Transitions.h"
 
 namespace tessaly::performance {
 
 CalcEngine::CalcEngine(model::TKelDesigner& document) : document_(document) {
-  for (int i = 0; i < document_.ObjectCount(); ++i) {
-    auto* t = dynamic_cast<model::TclsTrans*>(&document_.Objects(i));
-    if (t == nullptr) continue;
-    transitions_.push_back(t);
-    if (t->Kind() == model::TransitionKind::Timed) timed_.push_back(t);
+  for (model::TclsTrans& t : model::ObjectsOf<model::TclsTrans>(document_)) {
+    transitions_.push_back(&t);
+    if (t.Kind() == model::TransitionKind::Timed) timed_.push_back(&t);
   }
 }
 
