@@ -101,14 +101,6 @@ int CalcEngine::FindItem(MeasureKind kind, const std::string& object) const {
   return -1;
 }
 
-std::vector<std::string> CalcEngine::ItemsOfKind(MeasureKind kind) const {
-  std::vector<std::string> objects;
-  for (const AnalyzeItem& item : items_) {
-    if (item.kind == kind) objects.push_back(item.object);
-  }
-  return objects;
-}
-
 void CalcEngine::AddHidden(MeasureKind kind, const std::string& object) {
   if (FindItem(kind, object) < 0) items_.push_back(AnalyzeItem{kind, object, false});
 }

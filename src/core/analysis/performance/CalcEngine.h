@@ -56,7 +56,6 @@ class CalcEngine {
   // The index of the item, or -1.
   int FindItem(const std::string& fullName) const;
   int FindItem(MeasureKind kind, const std::string& object) const;
-  std::vector<std::string> ItemsOfKind(MeasureKind kind) const;
   // Drops the hidden items and adds those the present items need.
   void ResolveDependencies();
 

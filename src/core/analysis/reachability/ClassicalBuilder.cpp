@@ -270,13 +270,6 @@ void ClassicalBuilder::ComputeWeights() {
   }
 }
 
-double ClassicalBuilder::TransitionWeight(const TclsTrans* t) const {
-  for (std::size_t e = 0; e < enabled_.size(); ++e) {
-    if (enabled_[e] == t) return e < weights_.size() ? weights_[e] : 0;
-  }
-  return -1;
-}
-
 // For the marking just captured and appended (its sum is the captured one).
 void ClassicalBuilder::RecordChain(int parent) {
   const double sum = capturedSum_;

@@ -77,8 +77,6 @@ class ClassicalBuilder {
   const std::vector<model::TclsTrans*>& EnabledTransitions(bool priorityMode);
   // Weights of the enabled set by conflict set (all 1 outside any set).
   void ComputeWeights();
-  // The weight of t in the enabled set, or -1 when t is not in it.
-  double TransitionWeight(const model::TclsTrans* t) const;
   void ApplyMarking(int m);
 
  private:

@@ -50,12 +50,6 @@ bool CanWriteIn(const fs::path& folder) {
 
 }  // namespace
 
-std::string GraphFileText(const ReachabilityGraph& graph, const GraphFileHeader& header) {
-  std::string text;
-  WriteGraph(graph, header, [&](const std::string& piece) { text += piece; });
-  return text;
-}
-
 void SaveGraphFile(const fs::path& path, const ReachabilityGraph& graph, const GraphFileHeader& header) {
   text::AtomicFileWriter writer(path);
   WriteGraph(graph, header, [&](const std::string& piece) { writer.Write(piece); });

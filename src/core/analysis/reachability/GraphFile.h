@@ -16,9 +16,8 @@ struct GraphFileHeader {
   bool reduced = false;
 };
 
-// The whole text of the graph file, CR LF line ends.
-std::string GraphFileText(const ReachabilityGraph& graph, const GraphFileHeader& header);
-// Writes it piece by piece and atomically; raises text::TextFileError.
+// Writes the graph file (CR LF line ends) piece by piece and atomically;
+// raises text::TextFileError.
 void SaveGraphFile(const std::filesystem::path& path, const ReachabilityGraph& graph, const GraphFileHeader& header);
 
 // Where "current.rag" goes and is read from: the program's folder when it is
