@@ -20,7 +20,7 @@ class Source : public TKelObject, public IVariableSource {
       : TKelObject(document), parameter(&document, this, 1.0, fkReal) {}
   std::string_view ClassName() const override { return "TSource"; }
   std::string_view GetKindName() const override { return "Source"; }
-  IVariableSource* AsVariableSource() override { return this; }
+  const IVariableSource* AsVariableSource() const override { return this; }
   int VariableCount() const override { return 2; }
   std::string VariableName(int index) const override { return index == 0 ? "TOKENS" : "COST"; }
   double VariableValue(std::string_view name) const override {

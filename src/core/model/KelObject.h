@@ -141,12 +141,11 @@ class TKelObject : public IXMLStorable {
   virtual void Freeing() {}
 
   // The object's variables, for objects that expose any.
-  virtual IVariableSource* AsVariableSource() { return nullptr; }
+  virtual const IVariableSource* AsVariableSource() const { return nullptr; }
   // The object as a place or transition, which arcs join; null for any other.
   // Reading a net asks this of both ends of every arc, and a virtual call is
   // much cheaper than a dynamic_cast across the places' two bases.
   virtual TKelNode* AsNode() { return nullptr; }
-  const IVariableSource* AsVariableSource() const { return const_cast<TKelObject*>(this)->AsVariableSource(); }
 
   // Common attributes: name, left, top, width, height, group.
   void SaveToNode(xml::TvelXMLNode& node) const override;

@@ -82,7 +82,7 @@ class TclsLink : public TKelObject, public IVariableSource {
   void Loaded() override;
   void Notification(TKelObject& removed) override;
   void DependencyDestroyed(TKelObject& end) override;
-  IVariableSource* AsVariableSource() override { return this; }
+  const IVariableSource* AsVariableSource() const override { return this; }
   void SaveToNode(xml::TvelXMLNode& node) const override;
   void LoadFromNode(const xml::TvelXMLNode& node) override;
   void LoadReferences(const xml::TvelXMLNode& node) override;

@@ -45,7 +45,7 @@ class TclsNode : public TKelNode, public IVariableSource {
   const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }
   void Notification(TKelObject& removed) override;
   void Freeing() override;
-  IVariableSource* AsVariableSource() override { return this; }
+  const IVariableSource* AsVariableSource() const override { return this; }
   void SaveToNode(xml::TvelXMLNode& node) const override;
   void LoadFromNode(const xml::TvelXMLNode& node) override;
   void LoadReferences(const xml::TvelXMLNode& node) override;

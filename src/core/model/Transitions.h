@@ -38,8 +38,7 @@ class TclsTrans : public TKelNode, public IVariableSource {
   TKelFormula& Priority() { return priority_; }
   const TKelFormula& Priority() const { return priority_; }
   // The kind's rate formula: WeightSpeed, Rate or Expectance.
-  virtual TKelFormula& RateFormula() = 0;
-  const TKelFormula& RateFormula() const { return const_cast<TclsTrans*>(this)->RateFormula(); }
+  virtual const TKelFormula& RateFormula() const = 0;
   bool ShowText() const;
   void SetShowText(bool show);
   bool ShowValue() const;
@@ -89,7 +88,7 @@ class TclsTrans : public TKelNode, public IVariableSource {
   const graphics::Region* GetRegion() const override { return region_.IsEmpty() ? nullptr : &region_; }
   void Notification(TKelObject& removed) override;
   void Freeing() override;
-  IVariableSource* AsVariableSource() override { return this; }
+  const IVariableSource* AsVariableSource() const override { return this; }
   void SaveToNode(xml::TvelXMLNode& node) const override;
   void LoadFromNode(const xml::TvelXMLNode& node) override;
   void LoadReferences(const xml::TvelXMLNode& node) override;
@@ -137,7 +136,7 @@ class TclsTransInstant : public TclsTrans {
   TransitionKind Kind() const override { return TransitionKind::Instantaneous; }
   std::string_view GetNamePrefix() const override { return "t"; }
   TKelFormula& WeightSpeed() { return weightSpeed_; }
-  TKelFormula& RateFormula() override { return weightSpeed_; }
+  const TKelFormula& RateFormula() const override { return weightSpeed_; }
   double WeightShare() const { return weightShare_; }
   void SetWeightShare(double share) { weightShare_ = share; }
   int VariableCount() const override { return 3; }
@@ -164,7 +163,7 @@ class TclsTransTimed : public TclsTrans {
   TKelFormula& Rate() { return rate_; }
   TKelFormula& Delay() { return delay_; }
   TKelFormula& Reward() { return reward_; }
-  TKelFormula& RateFormula() override { return rate_; }
+  const TKelFormula& RateFormula() const override { return rate_; }
   int VariableCount() const override { return 5; }
   std::string VariableName(int index) const override;
   double VariableValue(std::string_view name) const override;
@@ -187,7 +186,7 @@ class TclsTransContinuous : public TclsTrans {
   TKelFormula& Expectance() { return expectance_; }
   const TKelFormula& Expectance() const { return expectance_; }
   TKelFormula& Dispersion() { return dispersion_; }
-  TKelFormula& RateFormula() override { return expectance_; }
+  const TKelFormula& RateFormula() const override { return expectance_; }
   int VariableCount() const override { return 4; }
   std::string VariableName(int index) const override;
   double VariableValue(std::string_view name) const override;

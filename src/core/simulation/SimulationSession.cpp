@@ -197,7 +197,7 @@ std::vector<std::string> SimulationSession::ObjectChoices() const {
 std::vector<std::string> SimulationSession::PropertyChoices(const std::string& objectName) const {
   std::vector<std::string> names;
   model::TKelObject* object = document_.FindObject(objectName);
-  model::IVariableSource* source = object != nullptr ? object->AsVariableSource() : nullptr;
+  const model::IVariableSource* source = object != nullptr ? object->AsVariableSource() : nullptr;
   if (source == nullptr) return names;
   for (int i = 0; i < source->VariableCount(); ++i) names.push_back(source->VariableName(i));
   return names;
