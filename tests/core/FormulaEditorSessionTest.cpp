@@ -89,7 +89,7 @@ TEST_F(FormulaEditorSessionTest, TheListsHoldThePickersRows) {
   std::vector<std::string> hinted;
   for (const FormulaKey& key : FormulaEditorSession::Keys())
     if (!key.hint.empty()) hinted.push_back(std::string(key.caption) + " " + std::string(key.hint));
-  EXPECT_EQ(hinted, (std::vector<std::string>{"+ sum", "- minus", "* multiply", "/ divide", "= equals (logic)",
+  EXPECT_EQ(hinted, (std::vector<std::string>{"* multiply", "/ divide", "+ sum", "- minus", "= equals (logic)",
                                               "< Less than", "> More than", "! not (logic)", "& AND (logic)",
                                               "| OR (logic)"}));
 }

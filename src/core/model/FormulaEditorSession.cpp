@@ -20,16 +20,14 @@ constexpr std::string_view kFunctions[] = {
     "SQRT", "SQR",  "TRUNC", "",      "ARCCOS", "ARCSIN", "ARCTAN", "COS ", "SIN", "TAN",
 };
 
+// Five to a row: digits with brackets and arithmetic, then comparison and
+// logic.
 constexpr FormulaKey kKeys[] = {
-    {"7", ""},         {"8", ""},         {"9", ""},
-    {"4", ""},         {"5", ""},         {"6", ""},
-    {"1", ""},         {"2", ""},         {"3", ""},
-    {"0", ""},         {".", ""},
-    {"+", "sum"},      {"-", "minus"},    {"*", "multiply"},  {"/", "divide"},
-    {"(", ""},         {")", ""},
-    {"=", "equals (logic)"}, {"<", "Less than"}, {">", "More than"},
-    {"!", "not (logic)"},    {"&", "AND (logic)"}, {"|", "OR (logic)"},
-    {"True", ""},      {"False", ""},
+    {"7", ""},    {"8", ""},      {"9", ""},              {"(", ""},              {")", ""},
+    {"4", ""},    {"5", ""},      {"6", ""},              {"*", "multiply"},      {"/", "divide"},
+    {"1", ""},    {"2", ""},      {"3", ""},              {"+", "sum"},           {"-", "minus"},
+    {"0", ""},    {".", ""},      {"=", "equals (logic)"}, {"<", "Less than"},    {">", "More than"},
+    {"!", "not (logic)"}, {"&", "AND (logic)"}, {"|", "OR (logic)"}, {"True", ""}, {"False", ""},
 };
 
 // The symbol of the reference value in a formula text.

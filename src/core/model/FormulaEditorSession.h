@@ -28,8 +28,10 @@ class FormulaEditorSession {
 
   // The rows of the function list, in order; an empty row inserts a lone "(".
   static std::span<const std::string_view> Functions();
-  // The digit and operator buttons, in the order the keypad shows them.
+  // The digit and operator buttons, in the order the keypad shows them, in
+  // rows of kKeysPerRow.
   static std::span<const FormulaKey> Keys();
+  static constexpr int kKeysPerRow = 5;
 
   // Takes the formula's text with the caret at its end, and lists the objects
   // that expose at least one variable.
