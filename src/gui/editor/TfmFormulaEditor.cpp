@@ -1,5 +1,7 @@
 #include "editor/TfmFormulaEditor.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -133,7 +135,9 @@ QWidget* TfmFormulaEditor::BuildKeypad() {
     // "&" marks a mnemonic on a button; doubled, it shows as itself.
     auto* button = MakeButton(QString(caption).replace("&", "&&"), hint.isEmpty() ? caption : hint, keypad);
     button->setToolTip(hint);
-    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(caption) + 16);
+    // Keys as narrow as their captions allow, so that the pickers get the room.
+    const int minimumKeyWidth = 36;
+    button->setFixedWidth(std::max(minimumKeyWidth, button->fontMetrics().horizontalAdvance(caption) + 16));
     button->setMinimumHeight(28);
     grid->addWidget(button, index / model::FormulaEditorSession::kKeysPerRow,
                     index % model::FormulaEditorSession::kKeysPerRow);
@@ -158,6 +162,8 @@ QWidget* TfmFormulaEditor::BuildPickers() {
   lbFunction_ = new QListWidget(pickers);
   lbFunction_->setObjectName("lbFunction");
   for (std::string_view name : model::FormulaEditorSession::Functions()) lbFunction_->addItem(FromStd(name));
+  // Tall enough for every function at once: the list is short and fixed.
+  lbFunction_->setMinimumHeight(lbFunction_->sizeHintForRow(0) * lbFunction_->count() + 2 * lbFunction_->frameWidth());
   cbObjectList_ = new QComboBox(pickers);
   cbObjectList_->setObjectName("cbObjectList");
   for (const std::string& name : session_.ObjectNames()) cbObjectList_->addItem(QString::fromStdString(name));
