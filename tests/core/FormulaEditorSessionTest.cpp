@@ -89,9 +89,9 @@ TEST_F(FormulaEditorSessionTest, TheListsHoldThePickersRows) {
   std::vector<std::string> hinted;
   for (const FormulaKey& key : FormulaEditorSession::Keys())
     if (!key.hint.empty()) hinted.push_back(std::string(key.caption) + " " + std::string(key.hint));
-  EXPECT_EQ(hinted, (std::vector<std::string>{"* multiply", "/ divide", "+ sum", "- minus", "= equals (logic)",
-                                              "< Less than", "> More than", "! not (logic)", "& AND (logic)",
-                                              "| OR (logic)"}));
+  EXPECT_EQ(hinted, (std::vector<std::string>{"* multiply", "/ divide", "+ sum", "- minus",
+                                              "= equals (logic)", "< Less than", "> More than",
+                                              "! not (logic)", "& AND (logic)", "| OR (logic)"}));
 }
 
 TEST_F(FormulaEditorSessionTest, CalculateAssignsAndShowsTheValueInGeneralFormat) {

@@ -16,19 +16,21 @@ namespace {
 // "COS " keeps the blank it has always had in this list, so it inserts
 // "COS (" as it always did.
 constexpr std::string_view kFunctions[] = {
-    "MIN",  "MAX",  "",     "ABS",    "EXP",    "FRAC",   "INT",  "LN",  "LOG", "NOT", "ROUND", "SIGN",
-    "SQRT", "SQR",  "TRUNC", "",      "ARCCOS", "ARCSIN", "ARCTAN", "COS ", "SIN", "TAN",
+    "MIN",  "MAX",  "",    "ABS",   "EXP", "FRAC",   "INT",    "LN",     "LOG",  "NOT", "ROUND",
+    "SIGN", "SQRT", "SQR", "TRUNC", "",    "ARCCOS", "ARCSIN", "ARCTAN", "COS ", "SIN", "TAN",
 };
 
-// Five to a row: digits with brackets and arithmetic, then comparison and
-// logic.
+// Five to a row, as the keypad shows them: digits with brackets and
+// arithmetic, then comparison and logic.
+// clang-format off
 constexpr FormulaKey kKeys[] = {
-    {"7", ""},    {"8", ""},      {"9", ""},              {"(", ""},              {")", ""},
-    {"4", ""},    {"5", ""},      {"6", ""},              {"*", "multiply"},      {"/", "divide"},
-    {"1", ""},    {"2", ""},      {"3", ""},              {"+", "sum"},           {"-", "minus"},
-    {"0", ""},    {".", ""},      {"=", "equals (logic)"}, {"<", "Less than"},    {">", "More than"},
-    {"!", "not (logic)"}, {"&", "AND (logic)"}, {"|", "OR (logic)"}, {"True", ""}, {"False", ""},
+    {"7", ""},            {"8", ""},            {"9", ""},               {"(", ""},          {")", ""},
+    {"4", ""},            {"5", ""},            {"6", ""},               {"*", "multiply"},  {"/", "divide"},
+    {"1", ""},            {"2", ""},            {"3", ""},               {"+", "sum"},       {"-", "minus"},
+    {"0", ""},            {".", ""},            {"=", "equals (logic)"}, {"<", "Less than"}, {">", "More than"},
+    {"!", "not (logic)"}, {"&", "AND (logic)"}, {"|", "OR (logic)"},    {"True", ""},       {"False", ""},
 };
+// clang-format on
 
 // The symbol of the reference value in a formula text.
 constexpr std::string_view kRefValue = "RefV";

@@ -16,7 +16,9 @@ namespace tessaly::gui {
 
 namespace {
 
-QString FromStd(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromStd(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // A dialog's push buttons answer Enter by default; here Enter belongs to the
 // text box, where it evaluates.
@@ -37,13 +39,14 @@ QLabel* MakeCaption(const QString& caption, QWidget* buddy, QWidget* parent) {
 
 }  // namespace
 
-bool EditFormula(QWidget* parent, model::TKelDesigner& document, model::TKelFormula& formula, bool booleanLocked) {
+bool EditFormula(QWidget* parent, model::TKelDesigner& document, model::TKelFormula& formula,
+                 bool booleanLocked) {
   TfmFormulaEditor editor(document, formula, booleanLocked, parent);
   return editor.exec() == QDialog::Accepted;
 }
 
-TfmFormulaEditor::TfmFormulaEditor(model::TKelDesigner& document, model::TKelFormula& formula, bool booleanLocked,
-                                   QWidget* parent)
+TfmFormulaEditor::TfmFormulaEditor(model::TKelDesigner& document, model::TKelFormula& formula,
+                                   bool booleanLocked, QWidget* parent)
     : QDialog(parent), session_(document, formula) {
   setObjectName("fmFormulaEditor");
   setWindowTitle("Formula Editor");
@@ -163,7 +166,8 @@ QWidget* TfmFormulaEditor::BuildPickers() {
   lbFunction_->setObjectName("lbFunction");
   for (std::string_view name : model::FormulaEditorSession::Functions()) lbFunction_->addItem(FromStd(name));
   // Tall enough for every function at once: the list is short and fixed.
-  lbFunction_->setMinimumHeight(lbFunction_->sizeHintForRow(0) * lbFunction_->count() + 2 * lbFunction_->frameWidth());
+  lbFunction_->setMinimumHeight(lbFunction_->sizeHintForRow(0) * lbFunction_->count() +
+                                2 * lbFunction_->frameWidth());
   cbObjectList_ = new QComboBox(pickers);
   cbObjectList_->setObjectName("cbObjectList");
   for (const std::string& name : session_.ObjectNames()) cbObjectList_->addItem(QString::fromStdString(name));
@@ -210,7 +214,8 @@ void TfmFormulaEditor::ShowSession() {
     edFormula_->selectAll();
     edFormula_->insert(shown);
   }
-  edFormula_->setCursorPosition(static_cast<int>(FromStd(std::string_view(text).substr(0, session_.Caret())).size()));
+  edFormula_->setCursorPosition(
+      static_cast<int>(FromStd(std::string_view(text).substr(0, session_.Caret())).size()));
   edResult_->setText(QString::fromStdString(session_.ResultText()));
   edFormula_->setFocus();
 }

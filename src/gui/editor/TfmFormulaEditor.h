@@ -19,7 +19,8 @@ namespace tessaly::gui {
 
 // Opens the modal Formula Editor on `formula`; true when closed with OK.
 // `booleanLocked`: "Result Is Boolean" checked and disabled (macro states).
-bool EditFormula(QWidget* parent, model::TKelDesigner& document, model::TKelFormula& formula, bool booleanLocked = false);
+bool EditFormula(QWidget* parent, model::TKelDesigner& document, model::TKelFormula& formula,
+                 bool booleanLocked = false);
 
 // The "Formula Editor" window: the text box with the keypad, the function and
 // variable pickers and "=" around it. Its controls only hand what the user
