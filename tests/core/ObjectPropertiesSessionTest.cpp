@@ -30,10 +30,12 @@ class ObjectPropertiesSessionTest : public testing::NetFixture {
   void Choose(const std::string& className, const std::string& entry) {
     session.Show();
     const Strings& classes = session.ClassNames();
-    session.ChooseClass(static_cast<int>(std::find(classes.begin(), classes.end(), className) - classes.begin()));
+    session.ChooseClass(
+        static_cast<int>(std::find(classes.begin(), classes.end(), className) - classes.begin()));
     ASSERT_EQ(session.ClassNames()[static_cast<std::size_t>(session.ChosenClass())], className);
     const Strings& entries = session.PropertyEntries();
-    session.ChooseProperty(static_cast<int>(std::find(entries.begin(), entries.end(), entry) - entries.begin()));
+    session.ChooseProperty(
+        static_cast<int>(std::find(entries.begin(), entries.end(), entry) - entries.begin()));
     ASSERT_NE(session.ChosenProperty(), ObjectPropertiesSession::kNothingChosen) << entry;
   }
 
@@ -72,7 +74,8 @@ TEST_F(ObjectPropertiesSessionTest, OffersTheSimpleTypedPropertiesPrefixedWithTh
     Strings entries;
   } cases[] = {
       {"TclsNodeDiscrete", {"p1.Name", "p1.Tag", "p1.Group", "p1.Tokens", "p1.Capacity"}},
-      {"TclsNodeContinuous", {"c1.Name", "c1.Tag", "c1.Group", "c1.BoundMin", "c1.BoundMax", "c1.Level", "c1.Balance"}},
+      {"TclsNodeContinuous",
+       {"c1.Name", "c1.Tag", "c1.Group", "c1.BoundMin", "c1.BoundMax", "c1.Level", "c1.Balance"}},
       {"TclsTransTimed", {"t1.Name", "t1.Tag", "t1.Group", "t1.Angle"}},
   };
   for (const auto& c : cases) {

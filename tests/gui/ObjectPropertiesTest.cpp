@@ -50,7 +50,8 @@ class ObjectPropertiesTest : public QObject {
     auto& document = main.Document();
     std::vector<tessaly::model::TclsNodeDiscrete*> places;
     for (int i = 0; i < document.ObjectCount(); ++i) {
-      if (auto* place = dynamic_cast<tessaly::model::TclsNodeDiscrete*>(&document.Objects(i))) places.push_back(place);
+      if (auto* place = dynamic_cast<tessaly::model::TclsNodeDiscrete*>(&document.Objects(i)))
+        places.push_back(place);
     }
     QCOMPARE(places.size(), std::size_t{2});
     const double firstTokens = places[0]->Tokens();
@@ -63,8 +64,8 @@ class ObjectPropertiesTest : public QObject {
       auto* properties = window.findChild<QComboBox*>("cbProperty");
       auto* grid = window.findChild<QTableWidget*>("sgValues");
       QVERIFY(classes != nullptr && properties != nullptr && grid != nullptr);
-      for (QWidget* control : {static_cast<QWidget*>(classes), static_cast<QWidget*>(properties),
-                               static_cast<QWidget*>(grid)}) {
+      for (QWidget* control :
+           {static_cast<QWidget*>(classes), static_cast<QWidget*>(properties), static_cast<QWidget*>(grid)}) {
         QVERIFY(!control->accessibleName().isEmpty());
       }
       QCOMPARE(classes->currentIndex(), -1);

@@ -92,7 +92,8 @@ void ObjectPropertiesSession::Show() {
   classNames_.clear();
   for (int i = 0; i < document_.ObjectCount(); ++i) {
     const std::string name(document_.Objects(i).ClassName());
-    if (std::find(classNames_.begin(), classNames_.end(), name) == classNames_.end()) classNames_.push_back(name);
+    if (std::find(classNames_.begin(), classNames_.end(), name) == classNames_.end())
+      classNames_.push_back(name);
   }
   std::sort(classNames_.begin(), classNames_.end(),
             [](const std::string& a, const std::string& b) { return text::LessIgnoringCase(a, b); });
@@ -128,7 +129,8 @@ void ObjectPropertiesSession::FillPropertyEntries() {
   propertyEntries_.clear();
   if (objects_.empty()) return;
   const std::string& prefix = objects_.front()->Name();
-  for (const PublishedProperty* property : properties_) propertyEntries_.push_back(prefix + "." + property->name);
+  for (const PublishedProperty* property : properties_)
+    propertyEntries_.push_back(prefix + "." + property->name);
 }
 
 void ObjectPropertiesSession::ChooseProperty(int index) {
@@ -153,7 +155,8 @@ void ObjectPropertiesSession::FillRows() {
 
 bool ObjectPropertiesSession::SetValue(int row, const std::string& text) {
   const PublishedProperty* property = ChosenPropertyInfo();
-  if (property == nullptr || row < 0 || row >= static_cast<int>(rows_.size()) || property->ReadOnly()) return false;
+  if (property == nullptr || row < 0 || row >= static_cast<int>(rows_.size()) || property->ReadOnly())
+    return false;
   TKelObject& object = *objects_[static_cast<std::size_t>(row)];
   bool taken = true;
   try {

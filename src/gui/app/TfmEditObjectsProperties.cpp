@@ -52,7 +52,8 @@ TfmEditObjectsProperties::TfmEditObjectsProperties(model::TKelDesigner& document
   grid_->setColumnWidth(kValueColumn, kValueColumnWidth);
   grid_->horizontalHeader()->setStretchLastSection(true);
   grid_->setMinimumHeight(grid_->horizontalHeader()->sizeHint().height() +
-                          kVisibleRows * grid_->verticalHeader()->defaultSectionSize() + 2 * grid_->frameWidth());
+                          kVisibleRows * grid_->verticalHeader()->defaultSectionSize() +
+                          2 * grid_->frameWidth());
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(CaptionOver(classes_, "lbClass", "Select object class"));
@@ -87,7 +88,8 @@ void TfmEditObjectsProperties::ClassChosen(int index) {
   {
     const QSignalBlocker quiet(properties_);
     properties_->clear();
-    for (const std::string& entry : session_.PropertyEntries()) properties_->addItem(QString::fromStdString(entry));
+    for (const std::string& entry : session_.PropertyEntries())
+      properties_->addItem(QString::fromStdString(entry));
     properties_->setCurrentIndex(-1);
   }
   FillGrid();
@@ -123,7 +125,8 @@ void TfmEditObjectsProperties::ShowValues() {
   }
   const auto& rows = session_.Rows();
   for (int r = 0; r < grid_->rowCount(); ++r) {
-    grid_->item(r, kObjectColumn)->setText(QString::fromStdString(rows[static_cast<std::size_t>(r)].objectName));
+    grid_->item(r, kObjectColumn)
+        ->setText(QString::fromStdString(rows[static_cast<std::size_t>(r)].objectName));
     grid_->item(r, kValueColumn)->setText(QString::fromStdString(rows[static_cast<std::size_t>(r)].value));
   }
 }
