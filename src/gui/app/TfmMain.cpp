@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "app/TfmEditObjectsProperties.h"
 #include "app/TfmHelp.h"
 #include "editor/DesignerCanvas.h"
 #include "editor/QtCanvas.h"
@@ -144,6 +145,9 @@ void TfmMain::BuildEditMenu() {
   QAction* copy = edit->addAction("Copy to C&lipboard");
   copy->setObjectName("acCopyToClipboard");
   connect(copy, &QAction::triggered, this, &TfmMain::CopyToClipboard);
+  QAction* objectsProperty = edit->addAction("Object's &Property");
+  objectsProperty->setObjectName("acObjectsProperty");
+  connect(objectsProperty, &QAction::triggered, this, &TfmMain::EditObjectsProperties);
 }
 
 void TfmMain::BuildHelpMenu() {
@@ -264,6 +268,13 @@ void TfmMain::showEvent(QShowEvent* event) {
 void TfmMain::closeEvent(QCloseEvent* event) {
   designer_->hide();
   event->accept();
+}
+
+// A window per opening, over the document of the moment: Open may have
+// replaced the one an earlier opening saw.
+void TfmMain::EditObjectsProperties() {
+  TfmEditObjectsProperties window(Document(), this);
+  window.exec();
 }
 
 }  // namespace tessaly::gui

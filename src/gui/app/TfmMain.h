@@ -59,6 +59,7 @@ class TfmMain : public QMainWindow {
   void PlaceDesigner();
   void ExportBitmap();
   void CopyToClipboard();
+  void EditObjectsProperties();
 
   QtHost host_;
   std::unique_ptr<QtTextMeasurer> measurer_;
