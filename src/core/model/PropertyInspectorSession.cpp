@@ -256,6 +256,18 @@ void PropertyInspectorSession::OpenDialog() {
   RefreshValues();
 }
 
+void PropertyInspectorSession::EditValue() {
+  if (focused_ < 0) return;
+  const InspectorRow& row = Row(focused_);
+  if (row.button == RowButton::Ellipsis) {
+    OpenDialog();
+  } else if (row.button == RowButton::List && !row.choices.empty()) {
+    const auto at = std::find(row.choices.begin(), row.choices.end(), row.value);
+    const auto next = at == row.choices.end() || at + 1 == row.choices.end() ? row.choices.begin() : at + 1;
+    Choose(*next);
+  }
+}
+
 void PropertyInspectorSession::Changed() {
   if (onChanged) onChanged();
 }

@@ -74,6 +74,9 @@ class PropertyInspectorSession {
   // The ellipsis of the focused row: its dialog (the formula editor, a font
   // or colour picker).
   void OpenDialog();
+  // A double click in the row editor: the row's dialog, or for a row with a
+  // list of values the next value of the list.
+  void EditValue();
 
   // The ellipsis of a formula row: the formula editor.
   std::function<void(TKelFormula&)> onEditFormula;
