@@ -55,7 +55,9 @@ TEST_F(InspectorTest, RowsFollowTheClassOrderWithoutTag) {
   auto& text = Add<TclsText>("Text1");
   const std::pair<TKelObject*, std::vector<std::string>> cases[] = {
       {p1, {"Name", "Group", "Size", "Cost", "ShowText", "Tokens", "Capacity"}},
-      {t1, {"Name", "Group", "Size", "Angle", "Priority", "Guard", "ShowText", "ShowValue", "Open", "Rate", "Delay", "Reward"}},
+      {t1,
+       {"Name", "Group", "Size", "Angle", "Priority", "Guard", "ShowText", "ShowValue", "Open", "Rate",
+        "Delay", "Reward"}},
       {&arc, {"Name", "Group", "Weight"}},
       {&text, {"Name", "Group", "Text", "Font"}},
   };
@@ -74,7 +76,8 @@ TEST_F(InspectorTest, ListsSortedNamesAndShowsNoNameForSeveralObjects) {
   doc.AddToSelection(*p2);
   doc.SelectionChanged();
   EXPECT_EQ(inspector.InspectedName(), "");
-  EXPECT_EQ(RowNames(), (std::vector<std::string>{"Group", "Size", "Cost", "ShowText", "Tokens", "Capacity"}));
+  EXPECT_EQ(RowNames(),
+            (std::vector<std::string>{"Group", "Size", "Cost", "ShowText", "Tokens", "Capacity"}));
   doc.ClearSelection();
   EXPECT_EQ(inspector.RowCount(), 0);
   EXPECT_EQ(inspector.FocusedRow(), -1);
@@ -92,7 +95,8 @@ TEST_F(InspectorTest, FormulaRowExpandsIntoItsFieldsAndCollapses) {
 
   inspector.DoubleClick(cost);
   ASSERT_EQ(inspector.RowCount(), rowsBefore + 3);
-  const std::pair<std::string, std::string> fields[] = {{"Formula", "RefV*2"}, {"Value_Reference", "1.5"}, {"Value_Actual", "3"}};
+  const std::pair<std::string, std::string> fields[] = {
+      {"Formula", "RefV*2"}, {"Value_Reference", "1.5"}, {"Value_Actual", "3"}};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(inspector.Row(cost + 1 + i).name, fields[i].first);
     EXPECT_EQ(inspector.Row(cost + 1 + i).value, fields[i].second);
@@ -117,8 +121,9 @@ TEST_F(InspectorTest, FontExpandsIntoFieldsAndItsStyleIntoFlags) {
   doc.SelectOnly(&text);
   inspector.DoubleClick(RowNamed("Font"));
   inspector.DoubleClick(RowNamed("Style"));
-  EXPECT_EQ(RowNames(), (std::vector<std::string>{"Name", "Group", "Text", "Font", "Name", "Size", "Color", "Style", "fsBold",
-                                                   "fsItalic", "fsUnderline", "fsStrikeOut"}));
+  EXPECT_EQ(RowNames(),
+            (std::vector<std::string>{"Name", "Group", "Text", "Font", "Name", "Size", "Color", "Style",
+                                      "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}));
   inspector.FocusRow(RowNamed("fsItalic"));
   inspector.Choose("True");
   EXPECT_EQ(text.Font().style, graphics::fsItalic);
@@ -201,7 +206,8 @@ TEST_F(InspectorTest, RefusedValueChangesNothing) {
     if (!c.message.empty()) {
       EXPECT_EQ(host.errors.front(), c.message);
     }
-    for (int i = 0; i < inspector.RowCount(); ++i) EXPECT_EQ(inspector.Row(i).value, before[static_cast<std::size_t>(i)]) << c.typed;
+    for (int i = 0; i < inspector.RowCount(); ++i)
+      EXPECT_EQ(inspector.Row(i).value, before[static_cast<std::size_t>(i)]) << c.typed;
     EXPECT_EQ(inspector.EditText(), inspector.Row(RowNamed(c.row)).value);
     EXPECT_FALSE(inspector.EditModified());
     EXPECT_FALSE(doc.Modified()) << c.typed;
@@ -253,8 +259,9 @@ TEST_F(InspectorTest, ArrowAndPageKeysMoveTheFocusedRow) {
   doc.SelectOnly(t1);
   inspector.SetPageRows(5);
   const std::pair<InspectorKey, std::string> steps[] = {
-      {InspectorKey::Up, "Name"},         {InspectorKey::Down, "Group"},  {InspectorKey::PageDown, "ShowText"},
-      {InspectorKey::PageDown, "Reward"}, {InspectorKey::Down, "Reward"}, {InspectorKey::PageUp, "ShowText"},
+      {InspectorKey::Up, "Name"},           {InspectorKey::Down, "Group"},
+      {InspectorKey::PageDown, "ShowText"}, {InspectorKey::PageDown, "Reward"},
+      {InspectorKey::Down, "Reward"},       {InspectorKey::PageUp, "ShowText"},
   };
   for (const auto& [key, row] : steps) {
     inspector.Press(key);
@@ -299,6 +306,35 @@ TEST_F(InspectorTest, EllipsisOpensTheFormulaEditorOnTheRowsFormula) {
   inspector.FocusRow(RowNamed("Delay"));
   inspector.OpenDialog();
   EXPECT_EQ(edited, &t1->Delay());
+  EXPECT_TRUE(doc.Modified());
+}
+
+// A double click in the editor steps a list to its next value and opens a
+// row's picker; what the picker answers goes into the object.
+TEST_F(InspectorTest, EditorDoubleClickStepsListsAndOpensPickers) {
+  auto& text = Add<TclsText>("Text1");
+  doc.SelectOnly(p1);
+  inspector.FocusRow(RowNamed("Size"));
+  inspector.EditValue();
+  EXPECT_EQ(p1->Size(), osLarge);
+
+  doc.SelectOnly(&text);
+  inspector.onPickFont = [](graphics::Font& font) {
+    font.name = "Courier";
+    return true;
+  };
+  inspector.onPickColour = [](graphics::Colour& colour) {
+    colour = 0x0000FF;
+    return true;
+  };
+  inspector.FocusRow(RowNamed("Font"));
+  inspector.EditValue();
+  EXPECT_EQ(text.Font().name, "Courier");
+  inspector.DoubleClick(RowNamed("Font"));
+  inspector.FocusRow(RowNamed("Color"));
+  inspector.EditValue();
+  EXPECT_EQ(text.Font().color, 0x0000FF);
+  EXPECT_EQ(inspector.Row(RowNamed("Color")).value, "$000000FF");
   EXPECT_TRUE(doc.Modified());
 }
 

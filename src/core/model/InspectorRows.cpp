@@ -1,8 +1,8 @@
 #include "model/InspectorRows.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <type_traits>
 
 #include "model/KelFormula.h"
@@ -19,8 +19,9 @@ namespace {
 using Objects = std::vector<TKelObject*>;
 
 const std::vector<std::string> kFontStyleNames = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
-const std::vector<std::string> kBrushStyleNames = {"bsSolid",     "bsClear",     "bsHorizontal", "bsVertical",
-                                                   "bsFDiagonal", "bsBDiagonal", "bsCross",      "bsDiagCross"};
+const std::vector<std::string> kBrushStyleNames = {"bsSolid",    "bsClear",     "bsHorizontal",
+                                                   "bsVertical", "bsFDiagonal", "bsBDiagonal",
+                                                   "bsCross",    "bsDiagCross"};
 const std::vector<std::string> kPenStyleNames = {"psSolid",      "psDash",  "psDot",        "psDashDot",
                                                  "psDashDotDot", "psClear", "psInsideFrame"};
 
@@ -48,8 +49,9 @@ std::size_t ParseChoice(const std::string& text, const std::vector<std::string>&
 }
 
 std::string ChoiceText(std::int64_t index, const std::vector<std::string>& names) {
-  return index >= 0 && index < static_cast<std::int64_t>(names.size()) ? names[static_cast<std::size_t>(index)]
-                                                                        : std::to_string(index);
+  return index >= 0 && index < static_cast<std::int64_t>(names.size())
+             ? names[static_cast<std::size_t>(index)]
+             : std::to_string(index);
 }
 
 std::string Trim(const std::string& text) {
@@ -217,8 +219,8 @@ auto FontOf(PropertyValue& v) -> graphics::Font& { return std::get<graphics::Fon
 auto BrushOf(PropertyValue& v) -> graphics::Brush& { return std::get<graphics::Brush>(v); }
 auto PenOf(PropertyValue& v) -> graphics::Pen& { return std::get<graphics::Pen>(v); }
 
-InspectorEntry ColourEntry(const Objects& objects, const std::string& property, const std::string& name, int level,
-                           std::function<graphics::Colour&(PropertyValue&)> part) {
+InspectorEntry ColourEntry(const Objects& objects, const std::string& property, const std::string& name,
+                           int level, std::function<graphics::Colour&(PropertyValue&)> part) {
   InspectorEntry entry = MakeEntry(objects, name, level, PropertyAccess(property, ColourField(part), true));
   entry.row.button = RowButton::Ellipsis;
   entry.dialog = RowDialog::Colour;
@@ -233,39 +235,57 @@ InspectorEntry ColourEntry(const Objects& objects, const std::string& property, 
 std::vector<InspectorEntry> FontRows(const Objects& objects, const std::string& property, int level) {
   auto style = [](PropertyValue& v) -> int& { return FontOf(v).style; };
   std::vector<InspectorEntry> rows;
-  rows.push_back(MakeEntry(objects, "Name", level,
-                           PropertyAccess(property, TextField([](PropertyValue& v) -> std::string& { return FontOf(v).name; }), true)));
-  rows.push_back(MakeEntry(objects, "Size", level,
-                           PropertyAccess(property, NumberField<int>([](PropertyValue& v) -> int& { return FontOf(v).size; }), true)));
-  rows.push_back(ColourEntry(objects, property, "Color", level, [](PropertyValue& v) -> graphics::Colour& { return FontOf(v).color; }));
-  rows.push_back(Expanding(MakeEntry(objects, "Style", level, PropertyAccess(property, SetField(style, kFontStyleNames), true)),
-                           [objects, property, level, style] {
-                             std::vector<InspectorEntry> bits;
-                             for (std::size_t i = 0; i < kFontStyleNames.size(); ++i) {
-                               bits.push_back(WithChoices(
-                                   MakeEntry(objects, kFontStyleNames[i], level + 1,
-                                             PropertyAccess(property, BitField(style, static_cast<int>(i)), true)),
-                                   kBooleanNames));
-                             }
-                             return bits;
-                           }));
+  rows.push_back(MakeEntry(
+      objects, "Name", level,
+      PropertyAccess(property, TextField([](PropertyValue& v) -> std::string& { return FontOf(v).name; }),
+                     true)));
+  rows.push_back(MakeEntry(
+      objects, "Size", level,
+      PropertyAccess(property, NumberField<int>([](PropertyValue& v) -> int& { return FontOf(v).size; }),
+                     true)));
+  rows.push_back(ColourEntry(objects, property, "Color", level,
+                             [](PropertyValue& v) -> graphics::Colour& { return FontOf(v).color; }));
+  rows.push_back(Expanding(
+      MakeEntry(objects, "Style", level, PropertyAccess(property, SetField(style, kFontStyleNames), true)),
+      [objects, property, level, style] {
+        std::vector<InspectorEntry> bits;
+        for (std::size_t i = 0; i < kFontStyleNames.size(); ++i) {
+          bits.push_back(
+              WithChoices(MakeEntry(objects, kFontStyleNames[i], level + 1,
+                                    PropertyAccess(property, BitField(style, static_cast<int>(i)), true)),
+                          kBooleanNames));
+        }
+        return bits;
+      }));
   return rows;
 }
 
 std::vector<InspectorEntry> BrushRows(const Objects& objects, const std::string& property, int level) {
-  return {ColourEntry(objects, property, "Color", level, [](PropertyValue& v) -> graphics::Colour& { return BrushOf(v).color; }),
-          WithChoices(MakeEntry(objects, "Style", level,
-                                PropertyAccess(property, ChoiceField([](PropertyValue& v) -> int& { return BrushOf(v).style; }, kBrushStyleNames), true)),
-                      kBrushStyleNames)};
+  return {ColourEntry(objects, property, "Color", level,
+                      [](PropertyValue& v) -> graphics::Colour& { return BrushOf(v).color; }),
+          WithChoices(
+              MakeEntry(objects, "Style", level,
+                        PropertyAccess(property,
+                                       ChoiceField([](PropertyValue& v) -> int& { return BrushOf(v).style; },
+                                                   kBrushStyleNames),
+                                       true)),
+              kBrushStyleNames)};
 }
 
 std::vector<InspectorEntry> PenRows(const Objects& objects, const std::string& property, int level) {
-  return {ColourEntry(objects, property, "Color", level, [](PropertyValue& v) -> graphics::Colour& { return PenOf(v).color; }),
-          WithChoices(MakeEntry(objects, "Style", level,
-                                PropertyAccess(property, ChoiceField([](PropertyValue& v) -> int& { return PenOf(v).style; }, kPenStyleNames), true)),
-                      kPenStyleNames),
+  return {ColourEntry(objects, property, "Color", level,
+                      [](PropertyValue& v) -> graphics::Colour& { return PenOf(v).color; }),
+          WithChoices(
+              MakeEntry(objects, "Style", level,
+                        PropertyAccess(property,
+                                       ChoiceField([](PropertyValue& v) -> int& { return PenOf(v).style; },
+                                                   kPenStyleNames),
+                                       true)),
+              kPenStyleNames),
           MakeEntry(objects, "Width", level,
-                    PropertyAccess(property, NumberField<int>([](PropertyValue& v) -> int& { return PenOf(v).width; }), true))};
+                    PropertyAccess(property,
+                                   NumberField<int>([](PropertyValue& v) -> int& { return PenOf(v).width; }),
+                                   true))};
 }
 
 TKelFormula& FormulaOf(TKelObject& object, const std::string& property) {
@@ -281,12 +301,13 @@ std::vector<InspectorEntry> FormulaRows(const Objects& objects, const std::strin
                 formula.SetFormula(value);
                 if (formula.Formula() != value) throw EAlreadyReported();
               }};
-  Access reference{[property](TKelObject& o) { return text::FormatGeneral(FormulaOf(o, property).Value_Reference()); },
-                   [property](TKelObject& o, const std::string& value) {
-                     const double parsed = ParseFloat(value);
-                     FormulaOf(o, property).SetValue_Reference(parsed);
-                     o.PropertiesChanged();
-                   }};
+  Access reference{
+      [property](TKelObject& o) { return text::FormatGeneral(FormulaOf(o, property).Value_Reference()); },
+      [property](TKelObject& o, const std::string& value) {
+        const double parsed = ParseFloat(value);
+        FormulaOf(o, property).SetValue_Reference(parsed);
+        o.PropertiesChanged();
+      }};
   // A text that cannot be evaluated now (a name that no longer resolves)
   // shows no actual value rather than stopping the inspector.
   Access actual{[property](TKelObject& o) {
@@ -302,8 +323,10 @@ std::vector<InspectorEntry> FormulaRows(const Objects& objects, const std::strin
 }
 
 std::string RecordSummary(const PropertyValue& value) {
-  if (const auto* font = std::get_if<graphics::Font>(&value)) return font->name + ", " + std::to_string(font->size);
-  if (const auto* brush = std::get_if<graphics::Brush>(&value)) return ChoiceText(brush->style, kBrushStyleNames);
+  if (const auto* font = std::get_if<graphics::Font>(&value))
+    return font->name + ", " + std::to_string(font->size);
+  if (const auto* brush = std::get_if<graphics::Brush>(&value))
+    return ChoiceText(brush->style, kBrushStyleNames);
   if (const auto* pen = std::get_if<graphics::Pen>(&value)) return ChoiceText(pen->style, kPenStyleNames);
   return {};
 }
@@ -313,39 +336,53 @@ InspectorEntry PropertyEntry(const Objects& objects, const PublishedProperty& pr
   const bool writable = static_cast<bool>(property.set);
   switch (property.kind) {
     case PropertyKind::Integer:
-      return MakeEntry(objects, name, 0, PropertyAccess(name, NumberField<std::int64_t>(Whole64()), writable));
+      return MakeEntry(objects, name, 0,
+                       PropertyAccess(name, NumberField<std::int64_t>(Whole64()), writable));
     case PropertyKind::Float:
       return MakeEntry(objects, name, 0,
-                       PropertyAccess(name, NumberField<double>([](PropertyValue& v) -> double& { return std::get<double>(v); }), writable));
+                       PropertyAccess(name, NumberField<double>([](PropertyValue& v) -> double& {
+                                        return std::get<double>(v);
+                                      }),
+                                      writable));
     case PropertyKind::String:
     case PropertyKind::Char:
       return MakeEntry(objects, name, 0,
-                       PropertyAccess(name, TextField([](PropertyValue& v) -> std::string& { return std::get<std::string>(v); }), writable));
+                       PropertyAccess(name, TextField([](PropertyValue& v) -> std::string& {
+                                        return std::get<std::string>(v);
+                                      }),
+                                      writable));
     case PropertyKind::Enumeration:
-      return WithChoices(MakeEntry(objects, name, 0, PropertyAccess(name, ChoiceField(Whole64(), property.enumNames), writable)),
-                         property.enumNames);
+      return WithChoices(
+          MakeEntry(objects, name, 0,
+                    PropertyAccess(name, ChoiceField(Whole64(), property.enumNames), writable)),
+          property.enumNames);
     case PropertyKind::Set: {
       const std::vector<std::string>& names = property.enumNames;
-      return Expanding(MakeEntry(objects, name, 0, PropertyAccess(name, SetField(Whole64(), names), writable)),
-                       [objects, name, &names, writable] {
-                         std::vector<InspectorEntry> bits;
-                         for (std::size_t i = 0; i < names.size(); ++i) {
-                           bits.push_back(WithChoices(
-                               MakeEntry(objects, names[i], 1, PropertyAccess(name, BitField(Whole64(), static_cast<int>(i)), writable)),
-                               kBooleanNames));
-                         }
-                         return bits;
-                       });
+      return Expanding(
+          MakeEntry(objects, name, 0, PropertyAccess(name, SetField(Whole64(), names), writable)),
+          [objects, name, &names, writable] {
+            std::vector<InspectorEntry> bits;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+              bits.push_back(WithChoices(
+                  MakeEntry(objects, names[i], 1,
+                            PropertyAccess(name, BitField(Whole64(), static_cast<int>(i)), writable)),
+                  kBooleanNames));
+            }
+            return bits;
+          });
     }
     case PropertyKind::Formula: {
-      InspectorEntry entry = MakeEntry(objects, name, 0, {[](TKelObject&) { return std::string("TKelFormula"); }, {}});
+      InspectorEntry entry =
+          MakeEntry(objects, name, 0, {[](TKelObject&) { return std::string("TKelFormula"); }, {}});
       entry.row.button = RowButton::Ellipsis;
       entry.dialog = RowDialog::Formula;
       entry.formula = [first = objects.front(), name]() -> TKelFormula& { return FormulaOf(*first, name); };
       return Expanding(std::move(entry), [objects, name] { return FormulaRows(objects, name, 1); });
     }
     case PropertyKind::Font: {
-      InspectorEntry entry = MakeEntry(objects, name, 0, {[name](TKelObject& o) { return RecordSummary(o.Properties().Find(name)->get(o)); }, {}});
+      InspectorEntry entry =
+          MakeEntry(objects, name, 0,
+                    {[name](TKelObject& o) { return RecordSummary(o.Properties().Find(name)->get(o)); }, {}});
       entry.row.button = RowButton::Ellipsis;
       entry.dialog = RowDialog::Font;
       entry.font = [first = objects.front(), name] {
@@ -357,11 +394,15 @@ InspectorEntry PropertyEntry(const Objects& objects, const PublishedProperty& pr
       return Expanding(std::move(entry), [objects, name] { return FontRows(objects, name, 1); });
     }
     case PropertyKind::Brush:
-      return Expanding(MakeEntry(objects, name, 0, {[name](TKelObject& o) { return RecordSummary(o.Properties().Find(name)->get(o)); }, {}}),
-                       [objects, name] { return BrushRows(objects, name, 1); });
+      return Expanding(
+          MakeEntry(objects, name, 0,
+                    {[name](TKelObject& o) { return RecordSummary(o.Properties().Find(name)->get(o)); }, {}}),
+          [objects, name] { return BrushRows(objects, name, 1); });
     case PropertyKind::Pen:
-      return Expanding(MakeEntry(objects, name, 0, {[name](TKelObject& o) { return RecordSummary(o.Properties().Find(name)->get(o)); }, {}}),
-                       [objects, name] { return PenRows(objects, name, 1); });
+      return Expanding(
+          MakeEntry(objects, name, 0,
+                    {[name](TKelObject& o) { return RecordSummary(o.Properties().Find(name)->get(o)); }, {}}),
+          [objects, name] { return PenRows(objects, name, 1); });
   }
   return {};
 }
@@ -401,7 +442,8 @@ graphics::Colour ParseColour(const std::string& text) {
   if (trimmed.size() > 2 && trimmed[0] == '0' && (trimmed[1] == 'x' || trimmed[1] == 'X')) hexStart = 2;
   if (hexStart == 0) return ParseInteger(trimmed);
   const std::string digits = trimmed.substr(hexStart);
-  if (digits.empty() || digits.size() > 8 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+  if (digits.empty() || digits.size() > 8 ||
+      digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
     throw std::runtime_error("'" + text + "' is not a valid integer value");
   }
   return static_cast<graphics::Colour>(std::stoul(digits, nullptr, 16));

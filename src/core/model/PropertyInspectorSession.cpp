@@ -155,29 +155,17 @@ bool PropertyInspectorSession::Commit() {
 
 void PropertyInspectorSession::Press(InspectorKey key) {
   switch (key) {
-    case InspectorKey::Enter:
-      Commit();
-      break;
+    case InspectorKey::Enter: Commit(); break;
     case InspectorKey::Escape:
       ShowCurrentValue();
       Changed();
       break;
-    case InspectorKey::Up:
-      FocusRow(std::max(0, focused_ - 1));
-      break;
-    case InspectorKey::Down:
-      FocusRow(std::min(RowCount() - 1, focused_ + 1));
-      break;
-    case InspectorKey::PageUp:
-      FocusRow(std::max(0, focused_ - pageRows_));
-      break;
-    case InspectorKey::PageDown:
-      FocusRow(std::min(RowCount() - 1, focused_ + pageRows_));
-      break;
+    case InspectorKey::Up: FocusRow(std::max(0, focused_ - 1)); break;
+    case InspectorKey::Down: FocusRow(std::min(RowCount() - 1, focused_ + 1)); break;
+    case InspectorKey::PageUp: FocusRow(std::max(0, focused_ - pageRows_)); break;
+    case InspectorKey::PageDown: FocusRow(std::min(RowCount() - 1, focused_ + pageRows_)); break;
     case InspectorKey::KeypadPlus:
-    case InspectorKey::KeypadMinus:
-      DoubleClick(focused_);
-      break;
+    case InspectorKey::KeypadMinus: DoubleClick(focused_); break;
   }
 }
 
@@ -220,8 +208,7 @@ void PropertyInspectorSession::OpenDialog() {
   bool changed = false;
   try {
     switch (entry.dialog) {
-      case RowDialog::None:
-        return;
+      case RowDialog::None: return;
       case RowDialog::Formula: {
         if (!onEditFormula) return;
         TKelFormula& formula = entry.formula();

@@ -106,12 +106,15 @@ TfmPropertyInspector::TfmPropertyInspector(model::TKelDesigner& document, QWidge
   rows_->header()->setStretchLastSection(true);
   rows_->setColumnWidth(0, width() / 2);
   layout->addWidget(rows_, 1);
-  connect(rows_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { ItemFocused(item); });
+  connect(rows_, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* item) { ItemFocused(item); });
   connect(rows_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
     if (!syncing_) session_.DoubleClick(RowOf(item));
   });
-  connect(rows_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { ItemToggled(item, true); });
-  connect(rows_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { ItemToggled(item, false); });
+  connect(rows_, &QTreeWidget::itemExpanded, this,
+          [this](QTreeWidgetItem* item) { ItemToggled(item, true); });
+  connect(rows_, &QTreeWidget::itemCollapsed, this,
+          [this](QTreeWidgetItem* item) { ItemToggled(item, false); });
   connect(rows_->verticalScrollBar(), &QScrollBar::valueChanged, this, &TfmPropertyInspector::PlaceEditor);
   connect(rows_->header(), &QHeaderView::sectionResized, this, &TfmPropertyInspector::PlaceEditor);
 
@@ -120,7 +123,9 @@ TfmPropertyInspector::TfmPropertyInspector(model::TKelDesigner& document, QWidge
   session_.onChanged = [this] {
     if (!syncing_) Sync();
   };
-  session_.onEditFormula = [this](model::TKelFormula& formula) { EditFormula(this, session_.Document(), formula); };
+  session_.onEditFormula = [this](model::TKelFormula& formula) {
+    EditFormula(this, session_.Document(), formula);
+  };
   session_.onPickFont = [this](graphics::Font& font) {
     QFont initial(Text(font.name), font.size);
     initial.setBold((font.style & graphics::fsBold) != 0);
@@ -133,7 +138,8 @@ TfmPropertyInspector::TfmPropertyInspector(model::TKelDesigner& document, QWidge
     font.name = chosen.family().toStdString();
     font.size = chosen.pointSize() > 0 ? chosen.pointSize() : font.size;
     font.style = (chosen.bold() ? graphics::fsBold : 0) | (chosen.italic() ? graphics::fsItalic : 0) |
-                 (chosen.underline() ? graphics::fsUnderline : 0) | (chosen.strikeOut() ? graphics::fsStrikeOut : 0);
+                 (chosen.underline() ? graphics::fsUnderline : 0) |
+                 (chosen.strikeOut() ? graphics::fsStrikeOut : 0);
     return true;
   };
   session_.onPickColour = [this](graphics::Colour& colour) {
@@ -163,7 +169,8 @@ void TfmPropertyInspector::BuildEditor() {
   button_->setObjectName("btValue");
   button_->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(button_);
-  connect(value_, &QLineEdit::textEdited, this, [this](const QString& text) { session_.Type(text.toStdString()); });
+  connect(value_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { session_.Type(text.toStdString()); });
   connect(button_, &QToolButton::clicked, this, &TfmPropertyInspector::ButtonClicked);
   editor_->hide();
 }
@@ -209,13 +216,18 @@ void TfmPropertyInspector::Sync() {
                items_[static_cast<std::size_t>(i)]->isExpanded() == row.expanded;
   }
   if (!sameRows) RebuildItems();
-  for (int i = 0; i < session_.RowCount(); ++i) items_[static_cast<std::size_t>(i)]->setText(1, Text(session_.Row(i).value));
+  for (int i = 0; i < session_.RowCount(); ++i)
+    items_[static_cast<std::size_t>(i)]->setText(1, Text(session_.Row(i).value));
 
   const int focused = session_.FocusedRow();
   rows_->setCurrentItem(focused >= 0 ? items_[static_cast<std::size_t>(focused)] : nullptr);
   if (focused >= 0) {
     const model::InspectorRow& row = session_.Row(focused);
-    if (value_->text() != Text(session_.EditText())) value_->setText(Text(session_.EditText()));
+    // A value wider than the editor shows its beginning.
+    if (value_->text() != Text(session_.EditText())) {
+      value_->setText(Text(session_.EditText()));
+      value_->setCursorPosition(0);
+    }
     value_->setReadOnly(row.readOnly);
     button_->setVisible(row.button != RowButton::None);
     button_->setText(row.button == RowButton::List ? kArrow : kEllipsis);
@@ -243,7 +255,8 @@ void TfmPropertyInspector::RebuildItems() {
     items_.push_back(item);
     parents.push_back(item);
   }
-  for (int i = 0; i < session_.RowCount(); ++i) items_[static_cast<std::size_t>(i)]->setExpanded(session_.Row(i).expanded);
+  for (int i = 0; i < session_.RowCount(); ++i)
+    items_[static_cast<std::size_t>(i)]->setExpanded(session_.Row(i).expanded);
   if (editing) value_->setFocus();
 }
 
@@ -323,7 +336,8 @@ void TfmPropertyInspector::closeEvent(QCloseEvent* event) {
 
 void TfmPropertyInspector::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int rowHeight = std::max(1, rows_->sizeHintForRow(0) > 0 ? rows_->sizeHintForRow(0) : fontMetrics().height() + 4);
+  const int rowHeight =
+      std::max(1, rows_->sizeHintForRow(0) > 0 ? rows_->sizeHintForRow(0) : fontMetrics().height() + 4);
   session_.SetPageRows(rows_->viewport()->height() / rowHeight);
   PlaceEditor();
 }
