@@ -69,6 +69,13 @@ class InspectorTest : public QObject {
     QCOMPARE(value->text(), QString("7"));
     QCOMPARE(p1.Tokens(), 7.0);
 
+    // A click on a row's name moves the editor there.
+    QTreeWidgetItem* capacity = RowNamed(*rows, "Capacity");
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      rows->visualItemRect(capacity).center() - QPoint(60, 0));
+    QCOMPARE(rows->currentItem(), capacity);
+    QCOMPARE(value->text(), capacity->text(1));
+
     // A change made elsewhere shows in the row.
     p1.SetTokens(2);
     QCOMPARE(RowNamed(*rows, "Tokens")->text(1), QString("2"));

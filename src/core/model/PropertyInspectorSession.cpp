@@ -28,6 +28,7 @@ void PropertyInspectorSession::Unhook() {
 void PropertyInspectorSession::Bind(TKelDesigner& document) {
   Unhook();
   document_ = &document;
+  namesGeneration_ = kNoGeneration;
   objects_.clear();
   rows_.clear();
   focused_ = -1;
@@ -40,6 +41,7 @@ void PropertyInspectorSession::Bind(TKelDesigner& document) {
 void PropertyInspectorSession::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
+  namesGeneration_ = kNoGeneration;
   if (visible_) Rebuild();
 }
 
@@ -85,11 +87,16 @@ void PropertyInspectorSession::Rebuild() {
 
 void PropertyInspectorSession::RefreshValues() {
   if (!visible_) return;
-  objectNames_.clear();
-  for (int i = 0; i < document_->ObjectCount(); ++i) {
-    if (!document_->Objects(i).Name().empty()) objectNames_.push_back(document_->Objects(i).Name());
+  // The names change only with the objects and their names; the simulator
+  // refreshes at every step, and a large net has many names to sort.
+  if (namesGeneration_ != document_->Generation()) {
+    objectNames_.clear();
+    for (int i = 0; i < document_->ObjectCount(); ++i) {
+      if (!document_->Objects(i).Name().empty()) objectNames_.push_back(document_->Objects(i).Name());
+    }
+    std::sort(objectNames_.begin(), objectNames_.end(), text::LessIgnoringCase);
+    namesGeneration_ = document_->Generation();
   }
-  std::sort(objectNames_.begin(), objectNames_.end(), text::LessIgnoringCase);
   // A refresh in the middle of deleting the selection comes before the
   // selection change that rebuilds the rows; until then the rows stay as
   // they are.

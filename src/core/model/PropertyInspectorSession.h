@@ -105,7 +105,9 @@ class PropertyInspectorSession {
   bool visible_ = false;
   std::vector<TKelObject*> objects_;
   std::uint64_t objectsGeneration_ = 0;
+  static constexpr std::uint64_t kNoGeneration = ~std::uint64_t{0};
   std::vector<std::string> objectNames_;
+  std::uint64_t namesGeneration_ = kNoGeneration;
   std::string inspectedName_;
   std::vector<InspectorEntry> rows_;
   int focused_ = -1;

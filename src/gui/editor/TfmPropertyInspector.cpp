@@ -1,5 +1,6 @@
 #include "editor/TfmPropertyInspector.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
@@ -198,11 +199,10 @@ void TfmPropertyInspector::Sync() {
   const QSignalBlocker blockList(objects_);
   const QSignalBlocker blockRows(rows_);
 
-  QStringList names;
-  for (const std::string& name : session_.ObjectNames()) names << Text(name);
-  QStringList shown;
-  for (int i = 0; i < objects_->count(); ++i) shown << objects_->itemText(i);
-  if (names != shown) {
+  if (shownNames_ != session_.ObjectNames()) {
+    shownNames_ = session_.ObjectNames();
+    QStringList names;
+    for (const std::string& name : shownNames_) names << Text(name);
     objects_->clear();
     objects_->addItems(names);
   }
@@ -276,7 +276,12 @@ void TfmPropertyInspector::PlaceEditor() {
 void TfmPropertyInspector::ItemFocused(QTreeWidgetItem* item) {
   if (syncing_) return;
   const int row = RowOf(item);
-  if (row >= 0) session_.FocusRow(row);
+  if (row < 0) return;
+  session_.FocusRow(row);
+  rowPicked_.start();
+  // Typing goes to the value, not to the list's search.
+  value_->setFocus();
+  value_->selectAll();
 }
 
 // The tree's own expand arrows do what a double click does.
@@ -311,7 +316,11 @@ bool TfmPropertyInspector::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if (watched == value_ && event->type() == QEvent::MouseButtonDblClick) {
+  const bool soonAfterPick =
+      rowPicked_.isValid() && rowPicked_.elapsed() < QApplication::doubleClickInterval();
+  if (watched == value_ && (event->type() == QEvent::MouseButtonDblClick ||
+                            (event->type() == QEvent::MouseButtonPress && soonAfterPick))) {
+    rowPicked_.invalidate();
     session_.EditValue();
     return true;
   }
@@ -334,10 +343,18 @@ void TfmPropertyInspector::closeEvent(QCloseEvent* event) {
   hide();
 }
 
+// The list shows whole rows: the window's height drops the part of a row
+// that would be cut off.
 void TfmPropertyInspector::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int rowHeight =
-      std::max(1, rows_->sizeHintForRow(0) > 0 ? rows_->sizeHintForRow(0) : fontMetrics().height() + 4);
+  const int hinted = rows_->sizeHintForRow(0);
+  const int rowHeight = std::max(1, hinted > 0 ? hinted : fontMetrics().height() + 4);
+  const int partial = rows_->viewport()->height() % rowHeight;
+  if (partial != 0 && !snapping_ && isVisible()) {
+    snapping_ = true;
+    resize(width(), height() - partial);
+    snapping_ = false;
+  }
   session_.SetPageRows(rows_->viewport()->height() / rowHeight);
   PlaceEditor();
 }

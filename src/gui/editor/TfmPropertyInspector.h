@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/PropertyInspectorSession.h"
@@ -65,7 +67,12 @@ class TfmPropertyInspector : public QWidget {
   QToolButton* button_ = nullptr;
   // The tree's items in the order of the session's rows.
   std::vector<QTreeWidgetItem*> items_;
+  std::vector<std::string> shownNames_;
   bool syncing_ = false;
+  bool snapping_ = false;
+  // Since the user last picked a row: a click in its editor within the
+  // double-click time counts as a double click there.
+  QElapsedTimer rowPicked_;
 };
 
 }  // namespace tessaly::gui
