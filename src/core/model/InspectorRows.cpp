@@ -86,8 +86,9 @@ std::int64_t ParseSet(std::string text, const std::vector<std::string>& names) {
   return bits;
 }
 
-// The part of a value a field reads: the value itself, or a field of its record.
-template <class T, class Part>
+// Each field reaches its number, text or bits through `part`: the value
+// itself, or a field of its font, brush or pen record.
+template <class Part>
 Field NumberField(Part part) {
   return {[part](const PropertyValue& v) {
             PropertyValue copy = v;
@@ -241,8 +242,7 @@ std::vector<InspectorEntry> FontRows(const Objects& objects, const std::string& 
                      true)));
   rows.push_back(MakeEntry(
       objects, "Size", level,
-      PropertyAccess(property, NumberField<int>([](PropertyValue& v) -> int& { return FontOf(v).size; }),
-                     true)));
+      PropertyAccess(property, NumberField([](PropertyValue& v) -> int& { return FontOf(v).size; }), true)));
   rows.push_back(ColourEntry(objects, property, "Color", level,
                              [](PropertyValue& v) -> graphics::Colour& { return FontOf(v).color; }));
   rows.push_back(Expanding(
@@ -273,19 +273,19 @@ std::vector<InspectorEntry> BrushRows(const Objects& objects, const std::string&
 }
 
 std::vector<InspectorEntry> PenRows(const Objects& objects, const std::string& property, int level) {
-  return {ColourEntry(objects, property, "Color", level,
-                      [](PropertyValue& v) -> graphics::Colour& { return PenOf(v).color; }),
-          WithChoices(
-              MakeEntry(objects, "Style", level,
-                        PropertyAccess(property,
-                                       ChoiceField([](PropertyValue& v) -> int& { return PenOf(v).style; },
-                                                   kPenStyleNames),
-                                       true)),
-              kPenStyleNames),
-          MakeEntry(objects, "Width", level,
-                    PropertyAccess(property,
-                                   NumberField<int>([](PropertyValue& v) -> int& { return PenOf(v).width; }),
-                                   true))};
+  return {
+      ColourEntry(objects, property, "Color", level,
+                  [](PropertyValue& v) -> graphics::Colour& { return PenOf(v).color; }),
+      WithChoices(
+          MakeEntry(objects, "Style", level,
+                    PropertyAccess(
+                        property,
+                        ChoiceField([](PropertyValue& v) -> int& { return PenOf(v).style; }, kPenStyleNames),
+                        true)),
+          kPenStyleNames),
+      MakeEntry(objects, "Width", level,
+                PropertyAccess(property, NumberField([](PropertyValue& v) -> int& { return PenOf(v).width; }),
+                               true))};
 }
 
 TKelFormula& FormulaOf(TKelObject& object, const std::string& property) {
@@ -336,14 +336,12 @@ InspectorEntry PropertyEntry(const Objects& objects, const PublishedProperty& pr
   const bool writable = static_cast<bool>(property.set);
   switch (property.kind) {
     case PropertyKind::Integer:
-      return MakeEntry(objects, name, 0,
-                       PropertyAccess(name, NumberField<std::int64_t>(Whole64()), writable));
+      return MakeEntry(objects, name, 0, PropertyAccess(name, NumberField(Whole64()), writable));
     case PropertyKind::Float:
-      return MakeEntry(objects, name, 0,
-                       PropertyAccess(name, NumberField<double>([](PropertyValue& v) -> double& {
-                                        return std::get<double>(v);
-                                      }),
-                                      writable));
+      return MakeEntry(
+          objects, name, 0,
+          PropertyAccess(name, NumberField([](PropertyValue& v) -> double& { return std::get<double>(v); }),
+                         writable));
     case PropertyKind::String:
     case PropertyKind::Char:
       return MakeEntry(objects, name, 0,

@@ -69,7 +69,8 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), measurer_(std::make_uni
   BuildToolBar();
 }
 
-// The designer window goes first, while the document it draws still exists.
+// The inspector and the designer window go first, while the document they
+// show still exists.
 TfmMain::~TfmMain() {
   delete inspector_;
   inspector_ = nullptr;
