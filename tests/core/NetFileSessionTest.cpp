@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -150,6 +151,26 @@ TEST_F(NetFileSessionTest, OpenSwapsInAFreshDocumentAndLeavesTheOpenNetOnFailure
   session.New();
   EXPECT_EQ(replaced.size(), 1u);
   EXPECT_EQ(Doc().ObjectCount(), 0);
+}
+
+// An edited net is modified until it is saved; a net just opened, or a new
+// one, is not.
+TEST_F(NetFileSessionTest, SaveOpenAndNewLeaveTheNetUnmodified) {
+  const fs::path net = SavedNet("clean.pn2", "p1");
+  saveAnswer = {net.string(), false};
+  openAnswer = net.string();
+  const std::pair<const char*, std::function<void()>> commands[] = {
+      {"Save", [this] { session.Save(); }},
+      {"Save As", [this] { session.SaveAs(); }},
+      {"Open", [this] { session.Open(); }},
+      {"New", [this] { session.New(); }},
+  };
+  for (const auto& [command, run] : commands) {
+    Doc().SetModified(true);
+    EXPECT_TRUE(session.Modified()) << command;
+    run();
+    EXPECT_FALSE(session.Modified()) << command;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "editor/DesignerCanvas.h"
 #include "editor/TComponentPalette.h"
 #include "editor/TfmDesignerForm.h"
+#include "editor/TfmPropertyInspector.h"
 #include "model/Annotations.h"
 #include "model/Places.h"
 
@@ -128,7 +129,11 @@ class DesignerTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&main.Designer()));
     QCOMPARE(main.Designer().frameGeometry().top(), main.frameGeometry().bottom() + 1);
     QCOMPARE(main.Designer().frameGeometry().left(), main.frameGeometry().left());
-    QCOMPARE(main.Designer().frameGeometry().width(), main.frameGeometry().width());
+    // Beside it, at the strip's right edge, stands the object inspector.
+    QCOMPARE(main.Designer().frameGeometry().width() + main.Inspector().frameGeometry().width(),
+             main.frameGeometry().width());
+    QCOMPARE(main.Inspector().frameGeometry().right(), main.frameGeometry().right());
+    QCOMPARE(main.Inspector().frameGeometry().top(), main.frameGeometry().bottom() + 1);
 
     auto* vertical = main.Designer().findChild<QScrollBar*>("sbVertical");
     auto* canvas = main.Designer().findChild<QWidget*>("Canvas");

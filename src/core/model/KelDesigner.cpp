@@ -146,6 +146,7 @@ void TKelDesigner::Clear() {
   byName_.Clear();
   ReleaseCapture(nullptr);
   ++generation_;
+  modified_ = false;
   updateLock_ = false;
   if (onSelectionChanged) onSelectionChanged();
 }
@@ -156,6 +157,7 @@ void TKelDesigner::Refresh() {
     if (object->HasFlag(sfDirty)) object->Refresh();
   }
   if (View().onRepaint) View().onRepaint();
+  if (onRefreshed) onRefreshed();
 }
 
 void TKelDesigner::MarkAllDirty() {

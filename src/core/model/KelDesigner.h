@@ -76,6 +76,13 @@ class TKelDesigner {
   void MarkAllDirty();
   // Called when the selection changed (the editor's object inspector).
   std::function<void()> onSelectionChanged;
+  // Called after every refresh that was not update-locked, so that what shows
+  // the objects' values (the object inspector) follows changes made anywhere.
+  std::function<void()> onRefreshed;
+
+  // Whether the net was edited since it was last read, written or cleared.
+  bool Modified() const { return modified_; }
+  void SetModified(bool modified) { modified_ = modified; }
 
   // --- the view the document is shown in: the canvas's while one shows it,
   // otherwise the document's own neutral one (scale 1, no scroll, no
@@ -126,6 +133,7 @@ class TKelDesigner {
   std::vector<TKelObject*> selection_;
   bool updateLock_ = false;
   bool simulationMode_ = false;
+  bool modified_ = false;
   std::vector<std::string> graphList_;
   const graphics::TextMeasurer* measurer_ = nullptr;
   // The canvas's view showing this document (set by CanvasView::Show), if any.

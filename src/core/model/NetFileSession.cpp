@@ -40,6 +40,8 @@ void NetFileSession::New() {
   document_->Refresh();
 }
 
+bool NetFileSession::Modified() const { return document_->Modified(); }
+
 bool NetFileSession::Open() {
   const std::string path = askOpenPath ? askOpenPath() : std::string();
   if (path.empty()) return false;
@@ -76,6 +78,7 @@ bool NetFileSession::Save() {
     document_->ShowError(error.what());
     return false;
   }
+  document_->SetModified(false);
   SetOpenedCaption();
   return true;
 }
@@ -97,6 +100,7 @@ bool NetFileSession::SaveAs() {
     document_->ShowError(error.what());
     return false;
   }
+  document_->SetModified(false);
   fileName_ = answer.path;
   SetOpenedCaption();
   return true;

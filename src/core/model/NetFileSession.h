@@ -41,6 +41,8 @@ class NetFileSession {
   const std::string& FileName() const { return fileName_; }
   const std::string& Caption() const { return caption_; }
   const std::string& LastFolder() const { return lastFolder_; }
+  // Whether the net was edited since New, Open or the last Save.
+  bool Modified() const;
 
   // Asked before New; true saves first.
   std::function<bool()> askSaveChanges;

@@ -25,6 +25,7 @@
 #include "editor/QtCanvas.h"
 #include "editor/TComponentPalette.h"
 #include "editor/TfmDesignerForm.h"
+#include "editor/TfmPropertyInspector.h"
 #include "model/ClassRegistry.h"
 #include "model/DesignerCaption.h"
 #include "model/NetPicture.h"
@@ -38,7 +39,11 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), measurer_(std::make_uni
   host_.SetParent(this);
   files_ = std::make_unique<model::NetFileSession>(host_, *measurer_);
   designer_ = new TfmDesignerForm(Document(), this);
-  files_->onDocumentReplaced = [this] { designer_->ShowDocument(Document()); };
+  inspector_ = new TfmPropertyInspector(Document(), this);
+  files_->onDocumentReplaced = [this] {
+    designer_->ShowDocument(Document());
+    inspector_->ShowDocument(Document());
+  };
   files_->askSaveChanges = [this] {
     return QMessageBox::question(this, "Confirm", model::kSaveChangesQuestion, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
@@ -65,8 +70,11 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), measurer_(std::make_uni
   BuildToolBar();
 }
 
-// The designer window goes first, while the document it draws still exists.
+// The inspector and the designer window go first, while the document they
+// show still exists.
 TfmMain::~TfmMain() {
+  delete inspector_;
+  inspector_ = nullptr;
   delete designer_;
   designer_ = nullptr;
 }
@@ -131,14 +139,16 @@ void TfmMain::BuildEditMenu() {
     action->setEnabled(false);
   }
   edit->addSeparator();
-  // The object inspector and the samples browser come with the next step of
-  // the editor; until then their commands are there but disabled.
+  // The samples browser comes with the next step of the editor; until then
+  // its command is there but disabled. F11 toggles the inspector from any of
+  // the program's windows.
   QMenu* view = menuBar()->addMenu("&View");
   view->setObjectName("mnView");
   QAction* inspector = view->addAction("Object &Inspector");
   inspector->setObjectName("acObjectInspector");
   inspector->setShortcut(QKeySequence(Qt::Key_F11));
-  inspector->setEnabled(false);
+  inspector->setShortcutContext(Qt::ApplicationShortcut);
+  connect(inspector, &QAction::triggered, this, [this] { inspector_->Toggle(); });
   QAction* samples = view->addAction("&Samples");
   samples->setObjectName("acSamples");
   samples->setEnabled(false);
@@ -247,7 +257,13 @@ void TfmMain::PlaceDesigner() {
   // move() places the window's frame; resize() sizes what is inside it.
   const QSize frame = designer_->frameGeometry().size() - designer_->geometry().size();
   designer_->move(strip.left(), top);
-  designer_->resize(strip.width() - frame.width(), std::max(200, bottom - top + 1 - frame.height()));
+  const int inspectorWidth = inspector_->isVisible() ? inspector_->frameGeometry().width() : 0;
+  designer_->resize(strip.width() - inspectorWidth - frame.width(), std::max(200, bottom - top + 1 - frame.height()));
+}
+
+void TfmMain::PlaceInspector() {
+  const QRect strip = frameGeometry();
+  inspector_->move(strip.right() + 1 - inspector_->frameGeometry().width(), strip.bottom() + 1);
 }
 
 void TfmMain::showEvent(QShowEvent* event) {
@@ -255,11 +271,16 @@ void TfmMain::showEvent(QShowEvent* event) {
   // The designer window comes up with the strip, in its place below it.
   if (!placed_) {
     placed_ = true;
+    PlaceInspector();
+    inspector_->show();
     designer_->show();
     PlaceDesigner();
-    // Window frames are known only once the windows are up: place it again
+    // Window frames are known only once the windows are up: place them again
     // then, frame and all.
-    QTimer::singleShot(0, this, &TfmMain::PlaceDesigner);
+    QTimer::singleShot(0, this, [this] {
+      PlaceInspector();
+      PlaceDesigner();
+    });
   }
 }
 
@@ -267,6 +288,7 @@ void TfmMain::showEvent(QShowEvent* event) {
 // to close on its own, goes too.
 void TfmMain::closeEvent(QCloseEvent* event) {
   designer_->hide();
+  inspector_->hide();
   event->accept();
 }
 

@@ -18,6 +18,7 @@ class QtTextMeasurer;
 class TComponentPalette;
 class TfmHelp;
 class TfmDesignerForm;
+class TfmPropertyInspector;
 
 // The main window: the strip at the top of the screen that carries the
 // menu, the zoom box and the component palette. Its file session holds the
@@ -34,6 +35,7 @@ class TfmMain : public QMainWindow {
   QAction* ExitAction() const { return exitAction_; }
   model::TKelDesigner& Document() const { return files_->Document(); }
   TfmDesignerForm& Designer() { return *designer_; }
+  TfmPropertyInspector& Inspector() { return *inspector_; }
   TComponentPalette& Palette() { return *palette_; }
   TfmHelp& Help() { return *help_; }
   // Reads a net into the document (a failed read leaves it as it was and
@@ -57,6 +59,9 @@ class TfmMain : public QMainWindow {
   // The designer window goes below this strip, as wide as it, down to the
   // bottom of the screen.
   void PlaceDesigner();
+  // The object inspector's top is at the bottom of this strip, its right
+  // edge at the strip's right edge.
+  void PlaceInspector();
   void ExportBitmap();
   void CopyToClipboard();
   void EditObjectsProperties();
@@ -65,6 +70,7 @@ class TfmMain : public QMainWindow {
   std::unique_ptr<QtTextMeasurer> measurer_;
   std::unique_ptr<model::NetFileSession> files_;
   TfmDesignerForm* designer_ = nullptr;
+  TfmPropertyInspector* inspector_ = nullptr;
   TComponentPalette* palette_ = nullptr;
   TfmHelp* help_ = nullptr;
   QComboBox* scale_ = nullptr;
