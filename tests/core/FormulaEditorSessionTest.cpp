@@ -97,9 +97,11 @@ TEST_F(FormulaEditorSessionTest, TheListsHoldThePickersRows) {
 TEST_F(FormulaEditorSessionTest, CalculateAssignsAndShowsTheValueInGeneralFormat) {
   FormulaEditorSession session(doc, *cost);
   session.Open();
+  doc.SetModified(false);
   session.Edit("P1_TOKENS/8", 11);
   session.Calculate();
   EXPECT_EQ(cost->Formula(), "P1_TOKENS/8");
+  EXPECT_TRUE(doc.Modified());
   EXPECT_EQ(session.ResultText(), "0.375");
   session.Edit("1E-6", 4);
   session.Calculate();
@@ -111,8 +113,10 @@ TEST_F(FormulaEditorSessionTest, ABadTextShowsItsErrorOnceAndTheFormulaKeepsItsO
   cost->SetFormula("2");
   FormulaEditorSession session(doc, *cost);
   session.Open();
+  doc.SetModified(false);
   session.Edit("(1+", 3);
   session.Calculate();
+  EXPECT_FALSE(doc.Modified());
   EXPECT_EQ(host.errors, (std::vector<std::string>{"Bracketing Error"}));
   EXPECT_EQ(cost->Formula(), "2");
   EXPECT_EQ(session.Text(), "(1+");

@@ -113,9 +113,11 @@ TEST_F(ObjectPropertiesSessionTest, ATypedValueIsSetOnThatObjectOnly) {
     Choose(c.className, c.entry);
     int repaints = 0;
     doc.View().onRepaint = [&repaints] { ++repaints; };
+    doc.SetModified(false);
     EXPECT_TRUE(session.SetValue(0, c.text)) << c.entry;
     EXPECT_EQ(RowValues(), c.values) << c.entry;
     EXPECT_GE(repaints, 1) << c.entry;
+    EXPECT_TRUE(doc.Modified()) << c.entry;
     doc.View().onRepaint = nullptr;
   }
   EXPECT_EQ(dynamic_cast<TclsNodeDiscrete*>(doc.FindObject("p1"))->Capacity(), 12);
@@ -133,6 +135,7 @@ TEST_F(ObjectPropertiesSessionTest, ARefusedValueIsReportedOnceAndChangesNothing
       {"p1.Name", "p2", "A component named p2 already exists", "p1"},
       {"p1.Name", "a b", "''a b'' is not a valid component name", "p1"},
   };
+  doc.SetModified(false);
   for (const auto& c : cases) {
     Choose("TclsNodeDiscrete", c.entry);
     host.errors.clear();
@@ -141,6 +144,7 @@ TEST_F(ObjectPropertiesSessionTest, ARefusedValueIsReportedOnceAndChangesNothing
     EXPECT_EQ(session.Rows()[0].value, c.value) << c.text;
   }
   EXPECT_EQ(dynamic_cast<TclsNodeDiscrete*>(doc.FindObject("p1"))->Tokens(), 4);
+  EXPECT_FALSE(doc.Modified());
 }
 
 TEST_F(ObjectPropertiesSessionTest, RenamingTheFirstObjectRenamesTheEntriesAndTheRow) {

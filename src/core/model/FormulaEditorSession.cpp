@@ -115,8 +115,16 @@ void FormulaEditorSession::LockBoolean() {
   booleanLocked_ = true;
 }
 
-void FormulaEditorSession::Calculate() {
+// The text goes to the formula itself (a refused one shows its error and
+// changes nothing); a text it takes changes the net.
+void FormulaEditorSession::Assign() {
+  const std::string before = formula_.Formula();
   formula_.SetFormula(text_);
+  if (formula_.Formula() != before) document_.SetModified(true);
+}
+
+void FormulaEditorSession::Calculate() {
+  Assign();
   double value = 0;
   try {
     value = formula_.Value_Actual();
@@ -134,6 +142,6 @@ void FormulaEditorSession::Calculate() {
   }
 }
 
-void FormulaEditorSession::Ok() { formula_.SetFormula(text_); }
+void FormulaEditorSession::Ok() { Assign(); }
 
 }  // namespace tessaly::model

@@ -76,6 +76,7 @@ class FormulaEditorSession {
 
  private:
   void Insert(std::string_view piece);
+  void Assign();
 
   TKelDesigner& document_;
   TKelFormula& formula_;

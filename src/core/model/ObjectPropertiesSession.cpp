@@ -160,7 +160,9 @@ bool ObjectPropertiesSession::SetValue(int row, const std::string& text) {
   TKelObject& object = *objects_[static_cast<std::size_t>(row)];
   bool taken = true;
   try {
+    const PropertyValue before = property->get(object);
     property->set(object, ValueFromText(property->kind, text));
+    if (property->get(object) != before) document_.SetModified(true);
     Repaint(object);
   } catch (const std::exception& error) {
     document_.ShowError(error.what());
