@@ -82,6 +82,8 @@ class FormulaEditorTest : public QObject {
     auto* lbVariable = editor.findChild<QListWidget*>("lbVariable");
     QVERIFY(edFormula && edResult && cbIsB && lbFunction && cbObjectList && lbVariable);
     QCOMPARE(edFormula->text(), QString("RefV"));
+    // Typing first must add to the text, not replace it.
+    QTRY_VERIFY(!edFormula->hasSelectedText());
     QCOMPARE(edFormula->cursorPosition(), 4);
     QVERIFY(edResult->isReadOnly());
     QCOMPARE(lbFunction->count(), 22);

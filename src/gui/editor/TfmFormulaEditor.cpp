@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessaly::gui {
@@ -203,6 +204,18 @@ void TfmFormulaEditor::TakeEdit() {
   const QString text = edFormula_->text();
   const std::size_t caret = static_cast<std::size_t>(text.left(edFormula_->cursorPosition()).toUtf8().size());
   session_.Edit(text.toStdString(), caret);
+}
+
+// The window system focuses the text box when the dialog comes up, and a
+// line edit focused that way selects its whole text, so the first key typed
+// would replace the formula. The caret goes back to where the session keeps
+// it (the end of the text) once the dialog is up.
+void TfmFormulaEditor::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  QTimer::singleShot(0, this, [this] {
+    edFormula_->deselect();
+    ShowSession();
+  });
 }
 
 void TfmFormulaEditor::ShowSession() {

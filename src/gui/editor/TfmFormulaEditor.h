@@ -32,6 +32,9 @@ class TfmFormulaEditor : public QDialog {
   TfmFormulaEditor(model::TKelDesigner& document, model::TKelFormula& formula, bool booleanLocked,
                    QWidget* parent = nullptr);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QWidget* BuildKeypad();
   QWidget* BuildPickers();
