@@ -69,6 +69,15 @@ TEST_F(InspectorTest, RowsFollowTheClassOrderWithoutTag) {
   }
 }
 
+// A token added on the canvas (the token tool) shows in the rows at the
+// next refresh, without the selection changing.
+TEST_F(InspectorTest, RowsFollowChangesMadeElsewhere) {
+  doc.SelectOnly(p1);
+  p1->SetTokens(6);
+  doc.Refresh();
+  EXPECT_EQ(inspector.Row(RowNamed("Tokens")).value, "6");
+}
+
 TEST_F(InspectorTest, ListsSortedNamesAndShowsNoNameForSeveralObjects) {
   Add<TclsNodeDiscrete>("a7");
   doc.SelectOnly(p1);
