@@ -78,6 +78,27 @@ TEST_F(InspectorTest, RowsFollowChangesMadeElsewhere) {
   EXPECT_EQ(inspector.Row(RowNamed("Tokens")).value, "6");
 }
 
+// Showing a place's name creates its label, which takes the selection away
+// as any new object does (and the place then selects itself alone); the
+// objects being edited stay selected and the row keeps the focus.
+TEST_F(InspectorTest, AnEditThatCreatesAnObjectKeepsTheSelectionAndTheRow) {
+  const std::vector<std::vector<TKelObject*>> selections = {{p1}, {p1, p2}};
+  for (const auto& selection : selections) {
+    doc.SelectOnly(selection.front());
+    for (TKelObject* object : selection) doc.AddToSelection(*object);
+    doc.SelectionChanged();
+    TypeInto("ShowText", "True");
+    inspector.Press(InspectorKey::Enter);
+    EXPECT_NE(doc.FindObject("Textp1"), nullptr);
+    EXPECT_EQ(doc.Selection(), selection);
+    EXPECT_EQ(inspector.Row(inspector.FocusedRow()).name, "ShowText");
+    EXPECT_EQ(inspector.Row(RowNamed("ShowText")).value, "True");
+    TypeInto("ShowText", "False");
+    inspector.Press(InspectorKey::Enter);
+    EXPECT_EQ(doc.Selection(), selection);
+  }
+}
+
 TEST_F(InspectorTest, ListsSortedNamesAndShowsNoNameForSeveralObjects) {
   Add<TclsNodeDiscrete>("a7");
   doc.SelectOnly(p1);

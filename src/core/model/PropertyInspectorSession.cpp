@@ -68,6 +68,24 @@ bool PropertyInspectorSession::ObjectsAlive() {
   return alive;
 }
 
+// A setter may take the selection away: a place that gets its label creates
+// it as the palette creates objects, which clears the selection. What was
+// selected before the value went in stays selected. (A value committed because the selection is changing
+// finds the new selection already made, and leaves it.)
+void PropertyInspectorSession::KeepSelection(const std::vector<TKelObject*>& selected) {
+  if (selected.empty() || document_->Selection() == selected) return;
+  const std::vector<TKelObject*> shown = objects_;
+  objects_ = selected;
+  const bool alive = ObjectsAlive();
+  objects_ = shown;
+  if (!alive) return;
+  document_->SelectOnly(selected.front());
+  if (selected.size() > 1) {
+    for (TKelObject* object : selected) document_->AddToSelection(*object);
+    document_->SelectionChanged();
+  }
+}
+
 void PropertyInspectorSession::Rebuild() {
   const std::string previous = focused_ >= 0 ? Row(focused_).name : std::string();
   objects_ = document_->Selection();
@@ -139,6 +157,7 @@ bool PropertyInspectorSession::Commit() {
   // rebuilds the rows under this call: work on copies, and let that change
   // find nothing left to write.
   const InspectorEntry entry = rows_[static_cast<std::size_t>(focused_)];
+  const std::vector<TKelObject*> selected = document_->Selection();
   const std::string text = editText_;
   editModified_ = false;
   bool accepted = false;
@@ -152,6 +171,12 @@ bool PropertyInspectorSession::Commit() {
       document_->ShowError(error.what());
     }
     if (accepted && entry.read() != before) document_->SetModified(true);
+  }
+  KeepSelection(selected);
+  // Rows rebuilt under the setter (the selection went and came back) keep
+  // the row being edited in focus.
+  for (int i = 0; i < RowCount(); ++i) {
+    if (Row(i).name == entry.row.name) focused_ = i;
   }
   document_->Refresh();
   RefreshValues();

@@ -99,6 +99,7 @@ class PropertyInspectorSession {
   void ShowCurrentValue();
   // Whether every inspected object is still in the document.
   bool ObjectsAlive();
+  void KeepSelection(const std::vector<TKelObject*>& selected);
   void Changed();
 
   TKelDesigner* document_;
