@@ -1,19 +1,17 @@
 #include "model/ObjectPropertiesSession.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <exception>
-#include <limits>
 #include <stdexcept>
 #include <string_view>
-#include <type_traits>
 
 #include "model/KelDesigner.h"
 #include "model/KelObject.h"
 #include "model/PublishedProperty.h"
 #include "text/CaseFolding.h"
 #include "text/NumberFormat.h"
+#include "xml/XmlTree.h"
 
 namespace tessaly::model {
 
@@ -26,45 +24,10 @@ bool IsSimpleKind(PropertyKind kind) {
          kind == PropertyKind::String;
 }
 
-std::string_view StripBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-// A number needs a digit (or, for a real, a decimal point) after its sign:
-// this keeps out "inf", "nan" and a second sign, which std::from_chars takes.
-bool StartsLikeANumber(std::string_view number, bool allowPoint) {
-  if (!number.empty() && (number.front() == '-' || number.front() == '+')) number.remove_prefix(1);
-  if (number.empty()) return false;
-  return (number.front() >= '0' && number.front() <= '9') || (allowPoint && number.front() == '.');
-}
-
-template <class Number>
-bool ReadWhole(std::string_view text, Number& value) {
-  if (!StartsLikeANumber(text, std::is_floating_point_v<Number>)) return false;
-  if (text.front() == '+') text.remove_prefix(1);
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
-// The integer properties are 32-bit; a number beyond that is no valid value.
-std::int64_t IntegerFromText(const std::string& text) {
-  std::int64_t value = 0;
-  if (!ReadWhole(StripBlanks(text), value) || value < std::numeric_limits<std::int32_t>::min() ||
-      value > std::numeric_limits<std::int32_t>::max()) {
-    throw std::runtime_error("'" + text + "' is not a valid integer value");
-  }
-  return value;
-}
-
-double FloatFromText(const std::string& text) {
-  double value = 0;
-  if (!ReadWhole(StripBlanks(text), value)) {
-    throw std::runtime_error("'" + text + "' is not a valid floating point value");
-  }
-  return value;
-}
+// Typed numbers read as the net file's numbers do, with the same messages
+// for a text that is not one ("'x' is not a valid integer value").
+std::int64_t IntegerFromText(const std::string& text) { return xml::TvelXMLAttribute("", text).AsInteger(); }
+double FloatFromText(const std::string& text) { return xml::TvelXMLAttribute("", text).AsFloat(); }
 
 PropertyValue ValueFromText(PropertyKind kind, const std::string& text) {
   switch (kind) {
