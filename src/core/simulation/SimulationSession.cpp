@@ -17,6 +17,11 @@ double CutTimeStep(double value) {
   return std::round(value * 100) / 100;
 }
 
+GraphTab::GraphTab() = default;
+GraphTab::GraphTab(GraphTab&&) noexcept = default;
+GraphTab& GraphTab::operator=(GraphTab&&) noexcept = default;
+GraphTab::~GraphTab() = default;
+
 SimulationSession::SimulationSession(model::TKelDesigner& document)
     : document_(document), engine_(document), history_(document) {}
 

@@ -28,6 +28,12 @@ struct SimulationControls {
 // A plotted formula: its caption is its text, its curve grows by one point
 // (time, value) per step.
 struct GraphTab {
+  // Out of line, so that users need not see the formula's class.
+  GraphTab();
+  GraphTab(GraphTab&&) noexcept;
+  GraphTab& operator=(GraphTab&&) noexcept;
+  ~GraphTab();
+
   std::string caption;
   std::vector<std::pair<double, double>> points;
   std::unique_ptr<model::TKelFormula> formula;
