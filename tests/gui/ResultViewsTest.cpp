@@ -198,6 +198,16 @@ class ResultViewsTest : public QObject {
     QVERIFY(window.findChild<QLabel*>("lbNoSamples")->isVisible());
   }
 
+  void twoDShowsAFlatCurveInsideItsAxis() {
+    std::vector<GraphTab> tabs;
+    tabs.push_back(Curve("p1_TOKENS", [](double) { return 5; }));
+    Tfm2DShow window(tabs, kStep);
+    window.show();
+    window.Build();
+    auto* axisY = static_cast<QValueAxis*>(window.findChild<QChartView*>("chGraph")->chart()->axes(Qt::Vertical)[0]);
+    QVERIFY2(axisY->min() < 5 && 5 < axisY->max(), "a flat line drawn on the chart's edge or not at all");
+  }
+
   void bigChartBorrowsTheSeriesAndGivesThemBack() {
     // The legend shows from three lines on.
     for (const int seriesCount : {2, 3}) {

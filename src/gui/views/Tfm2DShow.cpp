@@ -40,25 +40,18 @@ constexpr int kChoiceWidthInCharacters = 8;
 // Few samples are marked as dots, so that a single sample still shows.
 constexpr qsizetype kMarkedSamplesUpTo = 30;
 
-// The values keep clear of the chart's top and bottom edges by this share of
-// their span.
-constexpr double kValueMargin = 0.04;
-
 struct Range {
   double low = 0, high = 1;
 };
 
-// The span of `values` with room above and below; a flat or empty list gets
-// a span of its own, since an axis cannot run from a value to itself.
-Range SpanOf(const std::vector<double>& values, double margin) {
+// The span of `values`; a flat or empty list gets a span of its own, since an
+// axis cannot run from a value to itself.
+Range SpanOf(const std::vector<double>& values) {
   if (values.empty()) return {};
   const auto [low, high] = std::minmax_element(values.begin(), values.end());
-  const double width = *high - *low;
-  if (width <= 0) {
-    const double room = *low != 0 ? std::fabs(*low) * 0.1 : 1.0;
-    return {*low - room, *high + room};
-  }
-  return {*low - width * margin, *high + width * margin};
+  if (*high > *low) return {*low, *high};
+  const double room = *low != 0 ? std::fabs(*low) * 0.1 : 1.0;
+  return {*low - room, *high + room};
 }
 
 QPushButton* MakeButton(const QString& caption, const char* objectName, QWidget* parent) {
@@ -78,6 +71,9 @@ QComboBox* MakeChoiceList(const QStringList& choices, const char* objectName, co
   list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   list->setMinimumContentsLength(kChoiceWidthInCharacters);
   list->setCurrentIndex(choices.isEmpty() ? -1 : 0);
+  // The whole caption where the list shows only its beginning.
+  list->setToolTip(list->currentText());
+  QObject::connect(list, &QComboBox::currentTextChanged, list, &QWidget::setToolTip);
   return list;
 }
 
@@ -201,10 +197,13 @@ void Tfm2DShow::Build() {
   // One replace rather than a point at a time: the chart lays out once.
   series_->replace(points);
   series_->setPointsVisible(points.size() <= kMarkedSamplesUpTo);
-  const Range xSpan = SpanOf(samples.x, 0);
-  const Range ySpan = SpanOf(samples.y, kValueMargin);
+  const Range xSpan = SpanOf(samples.x);
+  const Range ySpan = SpanOf(samples.y);
   axisX_->setRange(xSpan.low, xSpan.high);
   axisY_->setRange(ySpan.low, ySpan.high);
+  // Round ends and steps: a run of 299 steps of 0.1 reads 0 to 30, not 0 to 29.9.
+  axisX_->applyNiceNumbers();
+  axisY_->applyNiceNumbers();
   chart_->setTitle(cbX_->currentText() + "  " + cbY_->currentText());
   lbNoSamples_->setVisible(points.isEmpty());
 }
