@@ -139,7 +139,9 @@ class ResultViewsTest : public QObject {
     tabs.push_back(Curve("p2_TOKENS", [](double) { return 0; }));  // a formula plotted twice
     Tfm2DShow window(tabs, kStep);
     window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(window.windowTitle(), QString("2D Graph"));
+    QCOMPARE(QApplication::focusWidget(), window.findChild<QComboBox*>("cbX"));
     const QStringList sorted{"b1_LEVEL", "P1_TOKENS", "p2_TOKENS", "Time"};
     for (const char* name : {"cbX", "cbY"}) {
       auto* list = window.findChild<QComboBox*>(name);

@@ -186,6 +186,8 @@ TChartForm::TChartForm(QWidget* parent) : QDialog(parent) {
   view_->setObjectName("chBig");
   view_->setAccessibleName("Chart");
   view_->setRenderHint(QPainter::Antialiasing);
+  // Nothing to do on the picture with the keyboard: the focus starts on the buttons.
+  view_->setFocusPolicy(Qt::NoFocus);
 
   auto* btCopy = MakeButton("Copy to Clipboard", "btCopy", this);
   auto* btSave = MakeButton("Save to file", "btSave", this);

@@ -121,6 +121,8 @@ Tfm2DShow::Tfm2DShow(const std::vector<simulation::GraphTab>& tabs, double delta
   view_->setObjectName("chGraph");
   view_->setAccessibleName("Graph");
   view_->setRenderHint(QPainter::Antialiasing);
+  // Nothing to do on the picture with the keyboard: the focus starts on X.
+  view_->setFocusPolicy(Qt::NoFocus);
 
   lbNoSamples_ = new QLabel("No recorded time is a multiple of Delta.", this);
   lbNoSamples_->setObjectName("lbNoSamples");
