@@ -113,6 +113,15 @@ std::vector<SeriesLook> LookOf(QChart& chart) {
   return look;
 }
 
+std::vector<std::pair<qreal, qreal>> AxisRanges(QChart& chart) {
+  std::vector<std::pair<qreal, qreal>> ranges;
+  for (QAbstractAxis* axis : chart.axes()) {
+    const auto* value = static_cast<QValueAxis*>(axis);
+    ranges.emplace_back(value->min(), value->max());
+  }
+  return ranges;
+}
+
 // Runs `inside` on the big chart once it is up, then closes it with Close.
 void WithBigChart(QChart& source, const std::function<void(TChartForm&)>& inside) {
   bool seen = false;
@@ -215,6 +224,7 @@ class ResultViewsTest : public QObject {
     for (const int seriesCount : {2, 3}) {
       SourceChart source(seriesCount);
       const std::vector<SeriesLook> before = LookOf(source.chart);
+      const auto rangesBefore = AxisRanges(source.chart);
       WithBigChart(source.chart, [&](TChartForm& window) {
         QCOMPARE(window.windowTitle(), QString("Big chart"));
         QChart& chart = window.Chart();
@@ -234,6 +244,7 @@ class ResultViewsTest : public QObject {
         VerifyAccessibleNames(window);
       });
       QVERIFY(LookOf(source.chart) == before);
+      QVERIFY(AxisRanges(source.chart) == rangesBefore);
     }
   }
 
