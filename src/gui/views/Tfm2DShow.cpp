@@ -40,6 +40,10 @@ constexpr int kChoiceWidthInCharacters = 8;
 // Few samples are marked as dots, so that a single sample still shows.
 constexpr qsizetype kMarkedSamplesUpTo = 30;
 
+// A flat curve sits in the middle of an axis this share of its value wide
+// (one unit either way when the value is 0).
+constexpr double kFlatCurveRoom = 0.1;
+
 struct Range {
   double low = 0, high = 1;
 };
@@ -50,7 +54,7 @@ Range SpanOf(const std::vector<double>& values) {
   if (values.empty()) return {};
   const auto [low, high] = std::minmax_element(values.begin(), values.end());
   if (*high > *low) return {*low, *high};
-  const double room = *low != 0 ? std::fabs(*low) * 0.1 : 1.0;
+  const double room = *low != 0 ? std::fabs(*low) * kFlatCurveRoom : 1.0;
   return {*low - room, *high + room};
 }
 
