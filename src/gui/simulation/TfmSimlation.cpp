@@ -384,6 +384,7 @@ void TfmSimlation::ToggleGraphArea() {
     btShow_->setText("Hide<<<");
   } else {
     PCgraph_->hide();
+    layout()->activate();  // the graph area's minimum height no longer holds the window
     resize(width(), collapsedHeight_);
     btShow_->setText("Show>>>");
   }
