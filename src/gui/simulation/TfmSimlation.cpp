@@ -26,6 +26,7 @@
 #include "model/KelFormula.h"
 #include "simulation/GraphPage.h"
 #include "simulation/HistoryTableModel.h"
+#include "simulation/FrameThrottle.h"
 #include "simulation/SimulationFiles.h"
 #include "views/ChartPicture.h"
 
@@ -63,6 +64,8 @@ TfmSimlation::TfmSimlation(model::TKelDesigner& document, std::string designerCa
   PCgraph_->addTab(BuildHistoryTab(), "History");
   layout->addWidget(PCgraph_, 1);
 
+  repaintThrottle_ = std::make_unique<FrameThrottle>(document_.View().onRepaint);
+  refreshedThrottle_ = std::make_unique<FrameThrottle>(document_.onRefreshed);
   session_.Engine().SetAnimationView(this);
   session_.Open();
   timeStep_->setValue(session_.TimeStep());
@@ -83,6 +86,9 @@ TfmSimlation::TfmSimlation(model::TKelDesigner& document, std::string designerCa
 TfmSimlation::~TfmSimlation() {
   session_.Engine().SetAnimationView(nullptr);
   if (!closed_) session_.Close();
+  // The last requests go through.
+  refreshedThrottle_.reset();
+  repaintThrottle_.reset();
 }
 
 QWidget* TfmSimlation::BuildTimePanel() {

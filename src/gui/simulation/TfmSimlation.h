@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 #include <string>
 
 #include "simulation/SimulationEngine.h"
@@ -23,6 +24,7 @@ namespace tessaly::gui {
 
 class GraphPage;
 class HistoryTableModel;
+class FrameThrottle;
 
 // The "Simulation" window: runs the simulator on the document's live net,
 // one queued step request at a time so that the window (and STOP) stays
@@ -90,6 +92,9 @@ class TfmSimlation : public QDialog, private simulation::AnimationView {
   model::TKelDesigner& document_;
   std::string designerCaption_;
   simulation::SimulationSession session_;
+  // While the window is open the canvas repaints, and the views that follow
+  // the document's refreshes refresh, once per display frame at most.
+  std::unique_ptr<FrameThrottle> repaintThrottle_, refreshedThrottle_;
 
   bool stepRunning_ = false;
   bool stepPosted_ = false;
