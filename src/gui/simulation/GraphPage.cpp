@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLayout>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -18,6 +19,8 @@ namespace {
 constexpr int kPanelHeight = 21;
 constexpr int kCurvePenWidth = 2;
 constexpr int kAxisLineWidth = 1;
+constexpr int kButtonTextPadding = 12;
+constexpr int kChartMargin = 4;
 
 QValueAxis* MakeAxis() {
   auto* axis = new QValueAxis;
@@ -27,6 +30,7 @@ QValueAxis* MakeAxis() {
   QPen grid = axis->gridLinePen();
   grid.setWidth(kAxisLineWidth);
   axis->setGridLinePen(grid);
+  axis->setLabelFormat("%.3g");
   return axis;
 }
 
@@ -40,6 +44,10 @@ GraphPage::GraphPage(const std::string& caption, QWidget* parent) : QWidget(pare
   chart_ = new QChart;
   chart_->setTitle(title);
   chart_->legend()->hide();
+  // The tab is small: the plot takes all of it but a thin border.
+  chart_->setMargins(QMargins(kChartMargin, kChartMargin, kChartMargin, kChartMargin));
+  chart_->layout()->setContentsMargins(0, 0, 0, 0);
+  chart_->setBackgroundRoundness(0);
   series_ = new QLineSeries;
   QPen pen = series_->pen();
   pen.setWidth(kCurvePenWidth);
@@ -72,11 +80,20 @@ GraphPage::GraphPage(const std::string& caption, QWidget* parent) : QWidget(pare
       {"Copy to clipboard", "btCopyToClipboard", {105, 1, 100, 19}, &GraphPage::copyRequested},
       {"Close Graph", "btCloseGraph", {230, 1, 70, 19}, &GraphPage::closeRequested},
   };
+  // The buttons keep their places and widths unless a large font needs more
+  // room for the text; the ones after a widened button move along.
+  int shift = 0;
   for (const Button& b : buttons) {
     auto* button = new QPushButton(b.text, panel);
     button->setObjectName(b.name);
     button->setAccessibleName(b.text);
-    button->setGeometry(b.place);
+    const int textWidth = button->fontMetrics().horizontalAdvance(b.text) + kButtonTextPadding;
+    QRect place = b.place.translated(shift, 0);
+    if (textWidth > place.width()) {
+      shift += textWidth - place.width();
+      place.setWidth(textWidth);
+    }
+    button->setGeometry(place);
     connect(button, &QPushButton::clicked, this, b.signal);
   }
 

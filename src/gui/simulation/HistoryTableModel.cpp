@@ -43,7 +43,8 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
+  // Headers wider than their columns show whole as a tool tip.
+  if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || orientation != Qt::Horizontal) return {};
   if (section < 0 || section >= columnCount()) return {};
   return QString(simulation::kHistoryHeaders[static_cast<std::size_t>(section)]);
 }

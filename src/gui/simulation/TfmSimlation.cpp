@@ -12,11 +12,13 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <utility>
@@ -91,13 +93,29 @@ TfmSimlation::~TfmSimlation() {
   repaintThrottle_.reset();
 }
 
+// The main window is a strip at the top and the net is drawn from the
+// canvas's top left: the window goes to the bottom of the screen, with room
+// below for its graph area, so that both stay in sight.
+void TfmSimlation::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  const QScreen* screen = this->screen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QRect frame = frameGeometry();
+  const int expandedHeight = frame.height() + kGraphAreaHeight;
+  move(area.center().x() - frame.width() / 2, std::max(area.top(), area.bottom() + 1 - expandedHeight));
+}
+
 QWidget* TfmSimlation::BuildTimePanel() {
   auto* panel = new QWidget(this);
   panel->setObjectName("pnTime");
   lbTime_ = new QLabel(panel);
   lbTime_->setObjectName("lbTime");
   lbTime_->setAccessibleName("Time");
-  lbTime_->setMinimumWidth(lbTime_->fontMetrics().horizontalAdvance("Time: 0000.00"));
+  // Room for long runs' times, so that the label never pushes its neighbours.
+  lbTime_->setMinimumWidth(lbTime_->fontMetrics().horizontalAdvance("Time: 000000.00  "));
   auto* stepLabel = new QLabel("Time Step:", panel);
   stepLabel->setObjectName("lbTimeStep");
   timeStep_ = new QDoubleSpinBox(panel);
@@ -191,6 +209,7 @@ QWidget* TfmSimlation::BuildHistoryTab() {
   for (int column = 0; column < static_cast<int>(std::size(kHistoryColumnWidths)); ++column) {
     sgHistory_->setColumnWidth(column, kHistoryColumnWidths[column]);
   }
+  sgHistory_->horizontalHeader()->setStretchLastSection(true);
   sgHistory_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
   auto* buttons = new QHBoxLayout;

@@ -48,6 +48,9 @@ class TfmSimlation : public QDialog, private simulation::AnimationView {
   // the saved marking is put back as Close does.
   void reject() override;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QWidget* BuildTimePanel();
   QWidget* BuildGraphPanel();
@@ -102,6 +105,7 @@ class TfmSimlation : public QDialog, private simulation::AnimationView {
   bool closePending_ = false;
   bool closed_ = false;
   int collapsedHeight_ = 0;
+  bool placed_ = false;
 
   QLabel* lbTime_ = nullptr;
   QDoubleSpinBox* timeStep_ = nullptr;
