@@ -272,6 +272,7 @@ void TfmSimlation::HandleStepRequest() {
   WaitDispatching(outcome.waitMilliseconds);
   if (outcome.postNext || std::exchange(repostAfterStep_, false)) PostStep();
   ShowControls();
+  if (session_.StopFlag() && tb_->hasFocus()) btStep_->setFocus();  // after STEP, ready for the next
   stepRunning_ = false;
   if (closePending_) FinishClose();
 }
@@ -311,20 +312,25 @@ void TfmSimlation::ShowRunState() {
 
 // --- buttons
 
+// The focus goes to the button that undoes the click, never on to Close,
+// where a key meant for the run would end the window.
 void TfmSimlation::Start() {
   session_.Start();
   ShowControls();
+  btStop_->setFocus();
   PostStep();
 }
 
 void TfmSimlation::Stop() {
   session_.Stop();
   ShowControls();
+  btStart_->setFocus();
 }
 
 void TfmSimlation::StepOnce() {
   session_.StepOnce();
   ShowControls();
+  tb_->setFocus();  // STEP itself is disabled until the step is over
   PostStep();
 }
 
