@@ -38,7 +38,10 @@ int HistoryTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= shownRows_) return {};
-  const auto& row = history_.Rows()[static_cast<std::size_t>(index.row())];
+  // RESET empties the history before the view hears of it.
+  const auto& rows = history_.Rows();
+  if (static_cast<std::size_t>(index.row()) >= rows.size()) return {};
+  const auto& row = rows[static_cast<std::size_t>(index.row())];
   return QString::fromStdString(row[static_cast<std::size_t>(index.column())]);
 }
 
