@@ -25,6 +25,8 @@
 #include <memory>
 
 #include "app/TfmMain.h"
+#include "editor/DesignerCanvas.h"
+#include "editor/TfmDesignerForm.h"
 #include "editor/TfmFormulaEditor.h"
 #include "model/Places.h"
 #include "simulation/TfmSimlation.h"
@@ -332,6 +334,38 @@ class SimulationWindowTest : public QObject {
     const double closedAt = net.window->Session().Time();
     QTest::qWait(30);
     QCOMPARE(net.window->Session().Time(), closedAt);
+  }
+
+  // A click inside a step (its frames dispatch events) must not pull the
+  // window or the marking away under the step.
+  void closeClickedInTheMiddleOfAStepTakesEffectAfterIt() {
+    Cycle net;
+    struct ClickInStep : QObject {
+      Cycle* net = nullptr;
+      bool clicked = false;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !clicked && net->window->StepRunning() &&
+            net->window->Session().Time() >= 1) {
+          clicked = true;
+          net->Control("btClose")->click();
+          stepStillRunning = net->window->StepRunning();
+          visibleAfterClick = net->window->isVisible();
+        }
+        return false;
+      }
+      bool stepStillRunning = false, visibleAfterClick = false;
+    } filter;
+    filter.net = &net;
+    net.main.show();  // and with it the canvas, which paints in the frames
+    net.main.Designer().Canvas().installEventFilter(&filter);
+    net.Click("btStart");
+    QTRY_VERIFY(filter.clicked);
+    QVERIFY(filter.stepStillRunning);
+    QVERIFY(filter.visibleAfterClick);
+    QTRY_VERIFY(!net.window->isVisible());
+    QCOMPARE(net.p1->Tokens(), 1.0);
+    QCOMPARE(net.p2->Tokens(), 0.0);
+    net.main.Designer().Canvas().removeEventFilter(&filter);
   }
 
   void theSimulationButtonOpensTheWindowAndHandsTheCanvasBack() {
