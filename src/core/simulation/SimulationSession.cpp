@@ -106,6 +106,12 @@ void SimulationSession::Close() {
   RestoreMarking();
 }
 
+bool SimulationSession::CloseFromTitleBar() {
+  if (!CanCloseFromTitleBar()) return false;
+  Close();
+  return true;
+}
+
 StepOutcome SimulationSession::HandleStepRequest() {
   if (stopFlag_) return {};
   try {
@@ -125,7 +131,7 @@ StepOutcome SimulationSession::HandleStepRequest() {
     Stop();
     return outcome;
   }
-  outcome.postNext = true;
+  outcome.postNext = !stopFlag_;
   return outcome;
 }
 

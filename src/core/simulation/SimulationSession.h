@@ -69,9 +69,14 @@ class SimulationSession {
   void Close();
   // The title bar may close the window only while no run is going.
   bool CanCloseFromTitleBar() const { return stopFlag_; }
+  // The title bar or Esc: refused (false) while a run is going; otherwise
+  // the same as Close, so that the net never keeps the simulated marking as
+  // its initial one.
+  bool CloseFromTitleBar();
 
   // One step request. A formula error ends the step where it happened,
-  // returns the window to idle and propagates with its message.
+  // returns the window to idle and propagates with its message. A STOP seen
+  // while the step showed its frames ends the run after this step.
   StepOutcome HandleStepRequest();
 
   double Time() const { return engine_.CurrentTime(); }

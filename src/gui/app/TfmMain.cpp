@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QCoreApplication>
 #include <QPainter>
@@ -29,6 +30,7 @@
 #include "model/ClassRegistry.h"
 #include "model/DesignerCaption.h"
 #include "model/NetPicture.h"
+#include "simulation/TfmSimlation.h"
 
 namespace tessaly::gui {
 
@@ -219,6 +221,11 @@ void TfmMain::BuildToolBar() {
     action->setToolTip(hint);
     bar->addAction(action);
   }
+  QAction* simulate = bar->addAction("SIMULATION");
+  simulate->setObjectName("acSimulation");
+  simulate->setToolTip("Simulate");
+  bar->widgetForAction(simulate)->setAccessibleName("Simulate");
+  connect(simulate, &QAction::triggered, this, &TfmMain::Simulate);
   bar->addSeparator();
   scale_ = new QComboBox(bar);
   scale_->setObjectName("cbScale");
@@ -290,6 +297,18 @@ void TfmMain::closeEvent(QCloseEvent* event) {
   designer_->hide();
   inspector_->hide();
   event->accept();
+}
+
+// The canvas is handed back whatever way the window ended: simulation mode
+// off and the net repainted.
+void TfmMain::Simulate() {
+  const auto handBack = qScopeGuard([this] {
+    Document().SetSimulationMode(false);
+    Document().Refresh();
+    designer_->Canvas().update();
+  });
+  TfmSimlation window(Document(), files_->Caption(), this);
+  window.exec();
 }
 
 // A window per opening, over the document of the moment: Open may have

@@ -65,6 +65,7 @@ class TfmMain : public QMainWindow {
   void ExportBitmap();
   void CopyToClipboard();
   void EditObjectsProperties();
+  void Simulate();
 
   QtHost host_;
   std::unique_ptr<QtTextMeasurer> measurer_;
