@@ -236,6 +236,10 @@ TEST(AnimationIncrement, FollowsTheTrackBar) {
   EXPECT_DOUBLE_EQ(AnimationIncrement(100), 0.02);
   EXPECT_DOUBLE_EQ(AnimationIncrement(0), 1.0 / 3);
   EXPECT_DOUBLE_EQ(AnimationIncrement(50), 1.0 / 6);
+  // Below full speed a window holds every frame, so the motion is seen.
+  EXPECT_GT(FrameMilliseconds(0), 0);
+  EXPECT_GT(FrameMilliseconds(99), 0);
+  EXPECT_EQ(FrameMilliseconds(kFullAnimationSpeed), 0);
 }
 
 TEST_F(SimulationEngineTest, AnimationMovesTheFiringArcsAndChangesNothingElse) {

@@ -68,6 +68,9 @@ struct Cycle {
     p1 = dynamic_cast<TclsNodeDiscrete*>(main.Document().FindObject("p1"));
     p2 = dynamic_cast<TclsNodeDiscrete*>(main.Document().FindObject("p2"));
     window = std::make_unique<TfmSimlation>(main.Document(), main.Files().Caption(), &main);
+    // Full speed: the walk-through is about what a step does, not how long
+    // its frames stay on screen.
+    Control<QSlider>("tb")->setValue(100);
     window->show();
   }
   template <class T = QPushButton>

@@ -77,6 +77,11 @@ double AnimationIncrement(int speedPosition) {
   return increment < 0.001 ? 0.02 : increment;
 }
 
+int FrameMilliseconds(int speedPosition) {
+  constexpr int kDisplayPeriodMilliseconds = 16;
+  return speedPosition >= kFullAnimationSpeed ? 0 : kDisplayPeriodMilliseconds;
+}
+
 SimulationEngine::SimulationEngine(model::TKelDesigner& document) : document_(document) {}
 
 // The engine walks its own lists of the document's places, transitions and

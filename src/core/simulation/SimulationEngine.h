@@ -32,6 +32,17 @@ enum class DueFlag : std::uint8_t { Due, NotDue };
 // The animation progress added per frame for a track bar position.
 double AnimationIncrement(int speedPosition);
 
+// The track bar's right end: the run goes as fast as the net can be stepped.
+inline constexpr int kFullAnimationSpeed = 100;
+
+// How long a window holds each animation frame on screen. Below full speed a
+// frame stays one display period, so that tokens are seen moving along the
+// arcs and the track bar sets how long a step's animation lasts (its frame
+// count times the period), the same on a fast machine as on a slow one. At
+// full speed frames are not held: the window shows the latest one at its
+// display rate.
+int FrameMilliseconds(int speedPosition);
+
 // Orders the instantaneous entries of a due list so that the one that has
 // fired least relative to its weight share comes first; entries of the other
 // kinds keep their positions.

@@ -36,6 +36,8 @@ namespace tessaly::gui {
 
 namespace {
 
+constexpr int kOpeningSpeedPosition = 90;
+
 // Show>>> makes room for the graph area below the two control panels.
 constexpr int kGraphAreaHeight = 233;
 constexpr int kWindowWidth = 640;
@@ -129,6 +131,9 @@ QWidget* TfmSimlation::BuildTimePanel() {
   tb_->setObjectName("tb");
   tb_->setAccessibleName("Animation speed");
   tb_->setRange(0, 100);
+  // Opens where a step's tokens are seen gliding along the arcs in half a
+  // second; the right end runs at full speed.
+  tb_->setValue(kOpeningSpeedPosition);
   tb_->setMinimumWidth(120);
 
   btStart_ = MakeButton("START", "btStart", panel);
@@ -297,8 +302,14 @@ void TfmSimlation::WaitDispatching(int milliseconds) {
 int TfmSimlation::SpeedPosition() const { return tb_->value(); }
 
 // The engine has refreshed the document (the canvas is marked for a repaint):
-// paint it and let the user act.
-void TfmSimlation::ShowFrame() { QCoreApplication::processEvents(); }
+// paint it and let the user act, then hold the frame for the rest of its time
+// on screen.
+void TfmSimlation::ShowFrame() {
+  QCoreApplication::processEvents();
+  const int held = simulation::FrameMilliseconds(SpeedPosition());
+  if (held > 0 && frameClock_.isValid()) WaitDispatching(held - static_cast<int>(frameClock_.elapsed()));
+  frameClock_.start();
+}
 
 void TfmSimlation::ShowRunState() {
   const auto& tabs = session_.GraphTabs();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <memory>
 #include <string>
 
@@ -106,6 +107,7 @@ class TfmSimlation : public QDialog, private simulation::AnimationView {
   bool closed_ = false;
   int collapsedHeight_ = 0;
   bool placed_ = false;
+  QElapsedTimer frameClock_;  // since the last animation frame was shown
 
   QLabel* lbTime_ = nullptr;
   QDoubleSpinBox* timeStep_ = nullptr;
