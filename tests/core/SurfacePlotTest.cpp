@@ -223,18 +223,43 @@ TEST(SurfacePlot, QuadsAreDrawnFromTheFarthestToTheNearest) {
   }
 }
 
-TEST(SurfacePlot, AxesCarryTheirLabelsAndTickValues) {
-  SurfaceData data = Grid(4, [](int i, int j) { return i + j; });
-  data.xLabel = "p1_TOKENS";
-  data.yLabel = "Time";
-  data.zLabel = "t1_RATE";
-  std::vector<std::string> texts;
-  for (const Drawn& call : Painted(SurfacePlot(data)).calls) {
-    if (call.what == "text") texts.push_back(call.text);
+TEST(SurfacePlot, AxesCarryTheirLabelsAndTickValuesRoundedToTheRange) {
+  struct Case {
+    const char* name;
+    SurfaceData data;
+    std::vector<std::string> texts;
+  };
+  SurfaceData named = Grid(4, [](int i, int j) { return i + j; });
+  named.xLabel = "p1_TOKENS";
+  named.yLabel = "Time";
+  named.zLabel = "t1_RATE";
+  // z from -1 to 1.0002: the middle mark at 0.0001 and the top read as whole numbers.
+  const SurfaceData nearlyWhole = Grid(4, [](int i, int j) { return i + j == 0 ? -1 : i + j == 6 ? 1.0002 : 0.3; });
+  const Case cases[] = {
+      // Three values on x (0, 1.5, 3), on y, and on z (0, 3, 6), then the labels.
+      {"named", named, {"0", "1.5", "3", "0", "1.5", "3", "0", "3", "6", "p1_TOKENS", "Time", "t1_RATE"}},
+      {"nearly whole", nearlyWhole, {"0", "1.5", "3", "0", "1.5", "3", "-1", "0", "1", "X", "Y", "Z"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> texts;
+    for (const Drawn& call : Painted(SurfacePlot(c.data)).calls) {
+      if (call.what == "text") texts.push_back(call.text);
+    }
+    EXPECT_EQ(texts, c.texts) << c.name;
   }
-  // Three values on x (0, 1.5, 3) and y, and on z (0, 3, 6), then the labels.
-  EXPECT_EQ(texts, (std::vector<std::string>{"0", "1.5", "3", "0", "1.5", "3", "0", "3", "6", "p1_TOKENS", "Time",
-                                             "t1_RATE"}));
+}
+
+// Outlines help to read a coarse grid; on a fine one they would only darken
+// it, so its quads are outlined in their own colour.
+TEST(SurfacePlot, FineGridsAreOutlinedInTheQuadsOwnColour) {
+  for (int n : {10, 41, 42, 60}) {
+    const SurfacePlot plot(Grid(n, [](int i, int j) { return i * j; }));
+    const std::vector<Drawn> quads = SurfaceQuads(Painted(plot));
+    ASSERT_FALSE(quads.empty());
+    for (const Drawn& quad : quads) {
+      EXPECT_EQ(quad.pen.color, n > 41 ? quad.brush.color : 0x404040) << n;
+    }
+  }
 }
 
 TEST(SurfacePlot, DegenerateGridsDrawWithoutFailingOrLeavingTheTarget) {

@@ -26,8 +26,12 @@ constexpr double kTextGap = 3;
 constexpr int kVerticalTicks = 3;
 // A range narrower than this is one value: it gets one tick and one colour.
 constexpr double kNarrowestRange = 1e-10;
-// Tick values are short: four significant digits.
-constexpr int kTickDigits = 4;
+// Tick values are rounded to a thousandth of the range's order of
+// magnitude: a middle value of 0.00007674 on an axis from -1 to 1 reads "0".
+constexpr int kTickDecimalsBelowRange = 3;
+// A grid finer than this on either axis has quads too small for an outline
+// to help: outlined in their own colour, they would only darken the picture.
+constexpr std::size_t kFinestOutlinedGrid = 40;
 
 // Lowers the minimum and raises the maximum by every finite value.
 struct Extremes {
@@ -61,6 +65,14 @@ std::vector<double> TickValues(double low, double high, int count) {
   return values;
 }
 
+std::string TickText(double value, double low, double high) {
+  if (high - low > kNarrowestRange) {
+    const double unit = std::pow(10.0, std::floor(std::log10(high - low)) - kTickDecimalsBelowRange);
+    value = std::round(value / unit) * unit + 0.0;  // + 0.0: no "-0"
+  }
+  return text::FormatGeneral(value);
+}
+
 // Writes the text just beyond `anchor` in the direction `outward`, its
 // nearest side `gap` pixels away whatever its size; returns how far from
 // the anchor its far side reaches.
@@ -74,7 +86,7 @@ double TextBeyond(Canvas& canvas, PointF anchor, PointF outward, double gap, con
 
 struct Tick {
   PointF at;
-  double value;
+  std::string text;
 };
 
 // Tick marks and their values pointing outward; returns how far the values
@@ -85,8 +97,7 @@ double PaintTicks(Canvas& canvas, const std::vector<Tick>& ticks, PointF outward
   double reach = kTickLength;
   for (const Tick& tick : ticks) {
     canvas.Line(tick.at, Along(tick.at, outward, kTickLength));
-    reach = std::max(reach, TextBeyond(canvas, tick.at, outward, kTickLength + kTextGap,
-                                       text::FormatGeneral(tick.value, kTickDigits)));
+    reach = std::max(reach, TextBeyond(canvas, tick.at, outward, kTickLength + kTextGap, tick.text));
   }
   return reach;
 }
@@ -218,10 +229,15 @@ void SurfacePlot::PaintSurface(Canvas& canvas, const SurfaceProjection& projecti
   // Painter's order: the farthest first, so that nearer quads cover it.
   std::stable_sort(quads.begin(), quads.end(),
                    [](const ScreenQuad& a, const ScreenQuad& b) { return a.depth < b.depth; });
+  const bool fine = data_.x.size() > kFinestOutlinedGrid + 1 || data_.y.size() > kFinestOutlinedGrid + 1;
   canvas.SetPen(Pen{psSolid, kOutline, 1});
   if (!fill) canvas.SetBrush(Brush{bsClear, kWhite});
   for (const ScreenQuad& quad : quads) {
-    if (fill) canvas.SetBrush(Brush{bsSolid, SurfacePalette()[quad.colour]});
+    if (fill) {
+      const Colour colour = SurfacePalette()[quad.colour];
+      if (fine) canvas.SetPen(Pen{psSolid, colour, 1});
+      canvas.SetBrush(Brush{bsSolid, colour});
+    }
     canvas.Polygon(quad.corners);
   }
 }
@@ -266,7 +282,7 @@ void SurfacePlot::PaintAxisTexts(Canvas& canvas, const SurfaceProjection& projec
   const PointF xOutward = Direction(floorMiddle, xMiddle);
   std::vector<Tick> xTicks;
   for (double x : TickValues(ranges_.xmin, ranges_.xmax, data_.xTicks)) {
-    xTicks.push_back({projection.Project(x, edgeY, zFloor).screen, x});
+    xTicks.push_back({projection.Project(x, edgeY, zFloor).screen, TickText(x, ranges_.xmin, ranges_.xmax)});
   }
   const double xReach = PaintTicks(canvas, xTicks, xOutward);
 
@@ -276,14 +292,15 @@ void SurfacePlot::PaintAxisTexts(Canvas& canvas, const SurfaceProjection& projec
   const PointF yOutward = Direction(floorMiddle, yMiddle);
   std::vector<Tick> yTicks;
   for (double y : TickValues(ranges_.ymin, ranges_.ymax, data_.yTicks)) {
-    yTicks.push_back({projection.Project(edgeX, y, zFloor).screen, y});
+    yTicks.push_back({projection.Project(edgeX, y, zFloor).screen, TickText(y, ranges_.ymin, ranges_.ymax)});
   }
   const double yReach = PaintTicks(canvas, yTicks, yOutward);
 
   const PointF corner = LeftmostFloorCorner(box_, projection);
   std::vector<Tick> zTicks;
   for (double z : TickValues(ranges_.zmin, ranges_.zmax, kVerticalTicks)) {
-    zTicks.push_back({projection.Project(corner.x, corner.y, z).screen, z});
+    zTicks.push_back(
+        {projection.Project(corner.x, corner.y, z).screen, TickText(z, ranges_.zmin, ranges_.zmax)});
   }
   PaintTicks(canvas, zTicks, PointF{-1, 0});
 
