@@ -296,6 +296,26 @@ TEST(SurfacePlot, DegenerateGridsDrawWithoutFailingOrLeavingTheTarget) {
   }
 }
 
+TEST(SurfacePlot, FinerGridsAreDrawnThroughEvenlyChosenRowsAndColumns) {
+  struct Case {
+    int n;
+    std::size_t quads;
+  };
+  for (const Case& c : {Case{121, 120u * 120u}, Case{122, 120u * 120u}, Case{1001, 120u * 120u}}) {
+    const SurfacePlot plot(Grid(c.n, [](int i, int j) { return i + j; }));
+    const std::vector<Drawn> quads = SurfaceQuads(Painted(plot));
+    EXPECT_EQ(quads.size(), c.quads) << c.n;
+    // The first and last rows and columns are among those drawn: the colours
+    // still reach both ends of the palette.
+    bool lowest = false, highest = false;
+    for (const Drawn& quad : quads) {
+      lowest = lowest || quad.brush.color == SurfacePalette().front();
+      highest = highest || quad.brush.color == SurfacePalette().back();
+    }
+    EXPECT_TRUE(lowest && highest) << c.n;
+  }
+}
+
 TEST(SurfacePlot, MetafileIsWellFormed) {
   const SurfacePlot plot(Grid(20, [](int i, int j) { return std::sin(i / 3.0) * std::cos(j / 3.0); }));
   constexpr int kWidth = 500, kHeight = 400;

@@ -102,6 +102,21 @@ double PaintTicks(Canvas& canvas, const std::vector<Tick>& ticks, PointF outward
   return reach;
 }
 
+// The rows (or columns) of a grid of n points that are drawn: all of them,
+// or on a finer grid as many as a picture can show, spread evenly from the
+// first to the last. A simulation sampled at every step gives grids of a
+// thousand points a side; their million quads would take seconds to paint
+// and most would be smaller than a pixel.
+std::vector<std::size_t> DrawnIndices(std::size_t n) {
+  std::vector<std::size_t> indices;
+  if (n <= kMostDrawnIntervals + 1) {
+    for (std::size_t k = 0; k < n; ++k) indices.push_back(k);
+    return indices;
+  }
+  for (std::size_t k = 0; k <= kMostDrawnIntervals; ++k) indices.push_back(k * (n - 1) / kMostDrawnIntervals);
+  return indices;
+}
+
 // One quad of the grid as it lands on the screen.
 struct ScreenQuad {
   std::vector<PointF> corners;
@@ -207,14 +222,16 @@ void SurfacePlot::PaintFloorAndVerticalAxis(Canvas& canvas, const SurfaceProject
 }
 
 void SurfacePlot::PaintSurface(Canvas& canvas, const SurfaceProjection& projection) const {
+  const std::vector<std::size_t> rows = DrawnIndices(data_.x.size()), columns = DrawnIndices(data_.y.size());
   std::vector<ScreenQuad> quads;
-  for (std::size_t i = 0; i + 1 < data_.x.size(); ++i) {
-    for (std::size_t j = 0; j + 1 < data_.y.size(); ++j) {
+  for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
+    for (std::size_t c = 0; c + 1 < columns.size(); ++c) {
       ScreenQuad quad{{}, 0, 0};
       double zSum = 0;
       bool finite = true;
-      for (auto [di, dj] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}}) {
-        const double x = data_.x[i + di], y = data_.y[j + dj], z = Z(i + di, j + dj);
+      for (auto [dr, dc] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}}) {
+        const std::size_t i = rows[r + dr], j = columns[c + dc];
+        const double x = data_.x[i], y = data_.y[j], z = Z(i, j);
         finite = finite && std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
         const ProjectedPoint point = projection.Project(x, y, z);
         quad.corners.push_back(point.screen);
@@ -229,7 +246,7 @@ void SurfacePlot::PaintSurface(Canvas& canvas, const SurfaceProjection& projecti
   // Painter's order: the farthest first, so that nearer quads cover it.
   std::stable_sort(quads.begin(), quads.end(),
                    [](const ScreenQuad& a, const ScreenQuad& b) { return a.depth < b.depth; });
-  const bool fine = data_.x.size() > kFinestOutlinedGrid + 1 || data_.y.size() > kFinestOutlinedGrid + 1;
+  const bool fine = rows.size() > kFinestOutlinedGrid + 1 || columns.size() > kFinestOutlinedGrid + 1;
   canvas.SetPen(Pen{psSolid, kOutline, 1});
   if (!fill) canvas.SetBrush(Brush{bsClear, kWhite});
   for (const ScreenQuad& quad : quads) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "graphics/Canvas.h"
@@ -32,6 +33,10 @@ const std::array<Colour, kPaletteSize>& SurfacePalette();
 // the top value counted in the last twelfth, and 0 for every z when the
 // range is too small to divide.
 int ColourIndex(double z, double zmin, double zmax);
+
+// A finer grid is drawn through this many intervals a side, evenly chosen:
+// enough for every quad to stay a few pixels wide in a large window.
+inline constexpr std::size_t kMostDrawnIntervals = 120;
 
 // A surface as its view shows it: the grid, its ranges and box worked out
 // once, and what the viewer's controls change. Painting goes through a
