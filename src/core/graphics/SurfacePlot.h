@@ -11,7 +11,9 @@
 namespace tessaly::graphics {
 
 // The extremes of the finite x, y and z values of a grid; all 0 when it has
-// none.
+// none. They start from the values themselves, not from fixed bounds: a top
+// that started at 0 would stay 0 for a grid of negative values, squeezing
+// the surface against one side of its box and painting it in one colour.
 struct SurfaceRanges {
   double xmin = 0, xmax = 0;
   double ymin = 0, ymax = 0;
