@@ -236,9 +236,10 @@ TEST(SurfacePlot, AxesCarryTheirLabelsAndTickValuesRoundedToTheRange) {
   // z from -1 to 1.0002: the middle mark at 0.0001 and the top read as whole numbers.
   const SurfaceData nearlyWhole = Grid(4, [](int i, int j) { return i + j == 0 ? -1 : i + j == 6 ? 1.0002 : 0.3; });
   const Case cases[] = {
-      // Three values on x (0, 1.5, 3), on y, and on z (0, 3, 6), then the labels.
-      {"named", named, {"0", "1.5", "3", "0", "1.5", "3", "0", "3", "6", "p1_TOKENS", "Time", "t1_RATE"}},
-      {"nearly whole", nearlyWhole, {"0", "1.5", "3", "0", "1.5", "3", "-1", "0", "1", "X", "Y", "Z"}},
+      // The labels, then three values on z (0, 3, 6), on y (0, 1.5, 3: its last
+      // gives way to z's first where they meet) and on x.
+      {"named", named, {"p1_TOKENS", "Time", "t1_RATE", "0", "3", "6", "0", "1.5", "0", "1.5", "3"}},
+      {"nearly whole", nearlyWhole, {"X", "Y", "Z", "-1", "0", "1", "0", "1.5", "0", "1.5", "3"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> texts;
@@ -246,6 +247,43 @@ TEST(SurfacePlot, AxesCarryTheirLabelsAndTickValuesRoundedToTheRange) {
       if (call.what == "text") texts.push_back(call.text);
     }
     EXPECT_EQ(texts, c.texts) << c.name;
+  }
+}
+
+// Where axes meet in a corner, or the vertical axis is short, a value gives
+// way rather than two texts blotting each other out; the labels always show.
+TEST(SurfacePlot, TextsNeverCoverOneAnother) {
+  SurfaceData data = Grid(8, [](int i, int j) { return 0.01 * i * j; });
+  data.x = {0, 10, 20, 30, 40, 50, 60, 70};
+  data.xLabel = "p12_TOKENS";
+  data.yLabel = "Time";
+  data.zLabel = "t3_RATE + t4_RATE";
+  const ApproximateTextMeasurer measurer;
+  for (bool trueAspectRatio : {false, true}) {
+    for (double elevation : {0.0, 20.0, 45.0, 70.0, 90.0}) {
+      for (double azimuth = 0; azimuth < 360; azimuth += 30) {
+        SurfacePlot plot(data);
+        plot.Viewpoint() = {elevation, azimuth, 1, trueAspectRatio};
+        std::vector<RectF> boxes;
+        std::vector<std::string> texts;
+        for (const Drawn& call : Painted(plot).calls) {
+          if (call.what != "text") continue;
+          const TextExtent extent = measurer.Measure(call.font, call.text);
+          const PointF at = call.points.front();
+          const RectF box{at.x, at.y, at.x + extent.width, at.y + extent.height};
+          for (std::size_t k = 0; k < boxes.size(); ++k) {
+            EXPECT_FALSE(box.Intersects(boxes[k])) << call.text << " over " << texts[k] << " seen from " << elevation
+                                                   << ", " << azimuth << (trueAspectRatio ? " true aspect" : "");
+          }
+          boxes.push_back(box);
+          texts.push_back(call.text);
+        }
+        ASSERT_GE(texts.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3),
+                  (std::vector<std::string>{"p12_TOKENS", "Time", "t3_RATE + t4_RATE"}))
+            << elevation << ", " << azimuth << (trueAspectRatio ? " true aspect" : "");
+      }
+    }
   }
 }
 

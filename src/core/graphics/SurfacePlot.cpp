@@ -73,15 +73,17 @@ std::string TickText(double value, double low, double high) {
   return text::FormatGeneral(value);
 }
 
-// Writes the text just beyond `anchor` in the direction `outward`, its
-// nearest side `gap` pixels away whatever its size; returns how far from
-// the anchor its far side reaches.
-double TextBeyond(Canvas& canvas, PointF anchor, PointF outward, double gap, const std::string& text) {
-  const TextExtent extent = canvas.TextSize(text);
+// A text put just beyond `anchor` in the direction `outward`, its nearest
+// side `gap` pixels away whatever its size.
+struct PlacedText {
+  RectF box;
+  double reach;  // how far from the anchor its far side lies
+};
+PlacedText PlaceBeyond(const TextExtent& extent, PointF anchor, PointF outward, double gap) {
   const double depth = std::abs(outward.x) * extent.width + std::abs(outward.y) * extent.height;
   const PointF centre = Along(anchor, outward, gap + depth / 2);
-  canvas.Text({centre.x - extent.width / 2, centre.y - extent.height / 2}, text);
-  return gap + depth;
+  const double left = centre.x - extent.width / 2, top = centre.y - extent.height / 2;
+  return {{left, top, left + extent.width, top + extent.height}, gap + depth};
 }
 
 struct Tick {
@@ -89,17 +91,82 @@ struct Tick {
   std::string text;
 };
 
-// Tick marks and their values pointing outward; returns how far the values
-// reach from the axis.
-double PaintTicks(Canvas& canvas, const std::vector<Tick>& ticks, PointF outward) {
-  canvas.SetPen(Pen{psSolid, kBlack, 1});
-  canvas.SetFont(kTickFont);
-  double reach = kTickLength;
-  for (const Tick& tick : ticks) {
-    canvas.Line(tick.at, Along(tick.at, outward, kTickLength));
-    reach = std::max(reach, TextBeyond(canvas, tick.at, outward, kTickLength + kTextGap, tick.text));
+// One axis's marks, which way its values stand off it, and where its label goes.
+struct AxisTexts {
+  std::vector<Tick> ticks;
+  PointF outward;
+  PointF labelAnchor;
+  PointF labelOutward;
+  std::string label;
+  // Whether the label lies beyond the values (x and y) or at the axis's end (z).
+  bool labelBeyondValues;
+};
+
+// Texts are written where they do not cover one already written: axis
+// labels first, moved on until they are clear, then the values, which give
+// way where axes meet in a corner rather than blot each other out.
+class TextWriter {
+ public:
+  explicit TextWriter(Canvas& canvas) : canvas_(canvas) {}
+
+  // Writes the label, moved by `step` as often as it takes to stand clear
+  // of the labels before it (a few times at most: it is written then).
+  void WriteLabel(RectF box, PointF step, const std::string& text) {
+    for (int move = 0; move < kLabelMoves && Covers(box); ++move) {
+      box = {box.left + step.x, box.top + step.y, box.right + step.x, box.bottom + step.y};
+    }
+    Put(box, text);
   }
-  return reach;
+  // Writes the value unless it would cover a text already written.
+  void WriteValue(const RectF& box, const std::string& text) {
+    if (!Covers(box)) Put(box, text);
+  }
+
+ private:
+  static constexpr int kLabelMoves = 8;
+  bool Covers(const RectF& box) const {
+    return std::any_of(taken_.begin(), taken_.end(), [&](const RectF& taken) { return taken.Intersects(box); });
+  }
+  void Put(const RectF& box, const std::string& text) {
+    canvas_.Text({box.left, box.top}, text);
+    taken_.push_back(box);
+  }
+
+  Canvas& canvas_;
+  std::vector<RectF> taken_;
+};
+
+void PaintAxes(Canvas& canvas, const std::vector<AxisTexts>& axes) {
+  TextWriter writer(canvas);
+  const double valueGap = kTickLength + kTextGap;
+  canvas.SetFont(kTickFont);
+  std::vector<double> reaches;
+  for (const AxisTexts& axis : axes) {
+    double reach = valueGap;
+    for (const Tick& tick : axis.ticks) {
+      reach = std::max(reach, PlaceBeyond(canvas.TextSize(tick.text), tick.at, axis.outward, valueGap).reach);
+    }
+    reaches.push_back(reach);
+  }
+  canvas.SetFont(kLabelFont);
+  for (std::size_t a = 0; a < axes.size(); ++a) {
+    const AxisTexts& axis = axes[a];
+    const double gap = axis.labelBeyondValues ? reaches[a] + kTextGap : valueGap;
+    const TextExtent extent = canvas.TextSize(axis.label);
+    const double stride = std::abs(axis.labelOutward.x) * extent.width + std::abs(axis.labelOutward.y) * extent.height;
+    writer.WriteLabel(PlaceBeyond(extent, axis.labelAnchor, axis.labelOutward, gap).box,
+                      Along({0, 0}, axis.labelOutward, stride / 2 + kTextGap), axis.label);
+  }
+  // The values in reverse: the vertical axis's values come first, as where it
+  // meets the floor's edges its lowest value is the one the floor does not show.
+  canvas.SetFont(kTickFont);
+  canvas.SetPen(Pen{psSolid, kBlack, 1});
+  for (auto axis = axes.rbegin(); axis != axes.rend(); ++axis) {
+    for (const Tick& tick : axis->ticks) {
+      canvas.Line(tick.at, Along(tick.at, axis->outward, kTickLength));
+      writer.WriteValue(PlaceBeyond(canvas.TextSize(tick.text), tick.at, axis->outward, valueGap).box, tick.text);
+    }
+  }
 }
 
 // The rows (or columns) of a grid of n points that are drawn: all of them,
@@ -295,37 +362,38 @@ void SurfacePlot::PaintAxisTexts(Canvas& canvas, const SurfaceProjection& projec
 
   const double midX = (box_.xmin + box_.xmax) / 2;
   const double edgeY = nearer(box_.ymin, box_.ymax, [&](double y) { return projection.Project(midX, y, zFloor); });
-  const PointF xMiddle = projection.Project(midX, edgeY, zFloor).screen;
-  const PointF xOutward = Direction(floorMiddle, xMiddle);
-  std::vector<Tick> xTicks;
-  for (double x : TickValues(ranges_.xmin, ranges_.xmax, data_.xTicks)) {
-    xTicks.push_back({projection.Project(x, edgeY, zFloor).screen, TickText(x, ranges_.xmin, ranges_.xmax)});
+  AxisTexts x;
+  x.labelAnchor = projection.Project(midX, edgeY, zFloor).screen;
+  x.outward = x.labelOutward = Direction(floorMiddle, x.labelAnchor);
+  x.label = data_.xLabel;
+  x.labelBeyondValues = true;
+  for (double value : TickValues(ranges_.xmin, ranges_.xmax, data_.xTicks)) {
+    x.ticks.push_back({projection.Project(value, edgeY, zFloor).screen, TickText(value, ranges_.xmin, ranges_.xmax)});
   }
-  const double xReach = PaintTicks(canvas, xTicks, xOutward);
 
   const double midY = (box_.ymin + box_.ymax) / 2;
   const double edgeX = nearer(box_.xmin, box_.xmax, [&](double x) { return projection.Project(x, midY, zFloor); });
-  const PointF yMiddle = projection.Project(edgeX, midY, zFloor).screen;
-  const PointF yOutward = Direction(floorMiddle, yMiddle);
-  std::vector<Tick> yTicks;
-  for (double y : TickValues(ranges_.ymin, ranges_.ymax, data_.yTicks)) {
-    yTicks.push_back({projection.Project(edgeX, y, zFloor).screen, TickText(y, ranges_.ymin, ranges_.ymax)});
+  AxisTexts y;
+  y.labelAnchor = projection.Project(edgeX, midY, zFloor).screen;
+  y.outward = y.labelOutward = Direction(floorMiddle, y.labelAnchor);
+  y.label = data_.yLabel;
+  y.labelBeyondValues = true;
+  for (double value : TickValues(ranges_.ymin, ranges_.ymax, data_.yTicks)) {
+    y.ticks.push_back({projection.Project(edgeX, value, zFloor).screen, TickText(value, ranges_.ymin, ranges_.ymax)});
   }
-  const double yReach = PaintTicks(canvas, yTicks, yOutward);
 
   const PointF corner = LeftmostFloorCorner(box_, projection);
-  std::vector<Tick> zTicks;
-  for (double z : TickValues(ranges_.zmin, ranges_.zmax, kVerticalTicks)) {
-    zTicks.push_back(
-        {projection.Project(corner.x, corner.y, z).screen, TickText(z, ranges_.zmin, ranges_.zmax)});
+  AxisTexts z;
+  z.outward = {-1, 0};
+  z.labelAnchor = projection.Project(corner.x, corner.y, box_.zmax).screen;
+  z.labelOutward = {0, -1};
+  z.label = data_.zLabel;
+  z.labelBeyondValues = false;
+  for (double value : TickValues(ranges_.zmin, ranges_.zmax, kVerticalTicks)) {
+    z.ticks.push_back(
+        {projection.Project(corner.x, corner.y, value).screen, TickText(value, ranges_.zmin, ranges_.zmax)});
   }
-  PaintTicks(canvas, zTicks, PointF{-1, 0});
-
-  canvas.SetFont(kLabelFont);
-  TextBeyond(canvas, xMiddle, xOutward, xReach + kTextGap, data_.xLabel);
-  TextBeyond(canvas, yMiddle, yOutward, yReach + kTextGap, data_.yLabel);
-  TextBeyond(canvas, projection.Project(corner.x, corner.y, box_.zmax).screen, PointF{0, -1}, kTextGap + kTickLength,
-             data_.zLabel);
+  PaintAxes(canvas, {x, y, z});
 }
 
 }  // namespace tessaly::graphics
