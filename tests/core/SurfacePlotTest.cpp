@@ -106,9 +106,18 @@ TEST(ColourIndex, TwelfthsOfTheRangeWithTheEdgesInside) {
     int index;
   };
   const Case cases[] = {
-      {0, 0, 12, 0},           {0.999, 0, 12, 0},  {1, 0, 12, 1},          {11.999, 0, 12, 11},
-      {12, 0, 12, 11},         {-5, 0, 12, 0},     {30, 0, 12, 11},        {-1, -3, -1, 11},
-      {5, 5, 5, 0},            {5, 5, 5 + 5e-11, 0}, {5 + 2e-10, 5, 5 + 2e-10, 11}, {kNaN, 0, 12, 0},
+      {0, 0, 12, 0},
+      {0.999, 0, 12, 0},
+      {1, 0, 12, 1},
+      {11.999, 0, 12, 11},
+      {12, 0, 12, 11},
+      {-5, 0, 12, 0},
+      {30, 0, 12, 11},
+      {-1, -3, -1, 11},
+      {5, 5, 5, 0},
+      {5, 5, 5 + 5e-11, 0},
+      {5 + 2e-10, 5, 5 + 2e-10, 11},
+      {kNaN, 0, 12, 0},
       {kInfinity, 0, 12, 0},
   };
   for (const Case& c : cases) {
@@ -126,7 +135,9 @@ TEST(SurfaceRanges, ExtremesOfTheFiniteValuesAndTheBoxAroundThem) {
       {"mixed", Surface({-2, 3}, {1, 4}, {{0.5, -1}, {2, 9}}), {-2, 3, 1, 4, -1, 9}},
       // Every value below zero: the maxima are the largest values, not 0.
       {"all negative", Surface({-9, -8}, {-7, -6}, {{-5, -4}, {-3, -2}}), {-9, -8, -7, -6, -5, -2}},
-      {"not finite skipped", Surface({1, kNaN, 2}, {kInfinity, 3}, {{kNaN, 4}, {-kInfinity, 6}}), {1, 2, 3, 3, 4, 6}},
+      {"not finite skipped",
+       Surface({1, kNaN, 2}, {kInfinity, 3}, {{kNaN, 4}, {-kInfinity, 6}}),
+       {1, 2, 3, 3, 4, 6}},
       {"empty", SurfaceData{}, {0, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -152,7 +163,7 @@ TEST(SurfaceViewpoint, StartsAtFortyFiveDegreesAndStepsByHalfDegreesAndThreeHund
     double rotationY, rotationZ, zoom;
   };
   const Case cases[] = {
-      {ViewMotion::Up, 45.5, 45, 1},   {ViewMotion::Down, 44.5, 45, 1}, {ViewMotion::Left, 45, 44.5, 1},
+      {ViewMotion::Up, 45.5, 45, 1},    {ViewMotion::Down, 44.5, 45, 1}, {ViewMotion::Left, 45, 44.5, 1},
       {ViewMotion::Right, 45, 45.5, 1}, {ViewMotion::In, 45, 45, 1.03},  {ViewMotion::Out, 45, 45, 0.97},
   };
   for (const Case& c : cases) {
@@ -234,7 +245,9 @@ TEST(SurfacePlot, AxesCarryTheirLabelsAndTickValuesRoundedToTheRange) {
   named.yLabel = "Time";
   named.zLabel = "t1_RATE";
   // z from -1 to 1.0002: the middle mark at 0.0001 and the top read as whole numbers.
-  const SurfaceData nearlyWhole = Grid(4, [](int i, int j) { return i + j == 0 ? -1 : i + j == 6 ? 1.0002 : 0.3; });
+  const SurfaceData nearlyWhole = Grid(4, [](int i, int j) {
+    return i + j == 0 ? -1 : i + j == 6 ? 1.0002 : 0.3;
+  });
   const Case cases[] = {
       // The labels, then three values on z (0, 3, 6), on y (0, 1.5, 3: its last
       // gives way to z's first where they meet) and on x.
@@ -272,8 +285,9 @@ TEST(SurfacePlot, TextsNeverCoverOneAnother) {
           const PointF at = call.points.front();
           const RectF box{at.x, at.y, at.x + extent.width, at.y + extent.height};
           for (std::size_t k = 0; k < boxes.size(); ++k) {
-            EXPECT_FALSE(box.Intersects(boxes[k])) << call.text << " over " << texts[k] << " seen from " << elevation
-                                                   << ", " << azimuth << (trueAspectRatio ? " true aspect" : "");
+            EXPECT_FALSE(box.Intersects(boxes[k]))
+                << call.text << " over " << texts[k] << " seen from " << elevation << ", " << azimuth
+                << (trueAspectRatio ? " true aspect" : "");
           }
           boxes.push_back(box);
           texts.push_back(call.text);
@@ -314,7 +328,8 @@ TEST(SurfacePlot, DegenerateGridsDrawWithoutFailingOrLeavingTheTarget) {
       {"line broken by a gap", Surface({1, 2, 3, 4, 5}, {1}, {{4}, {5}, {kNaN}, {6}, {7}}), 0, 2},
       {"no z rows", Surface({1, 2}, {1, 2}, {}), 0, 0},
       {"short row", Surface({1, 2, 3}, {1, 2}, {{1, 2}, {3}, {4, 5}}), 0, 0},
-      {"not a number in the middle", Grid(3, [](int i, int j) { return i == 1 && j == 1 ? kNaN : 1.0; }), 0, 0},
+      {"not a number in the middle", Grid(3, [](int i, int j) { return i == 1 && j == 1 ? kNaN : 1.0; }), 0,
+       0},
       {"infinite corner", Grid(3, [](int i, int j) { return i == 0 && j == 0 ? kInfinity : 1.0 * i; }), 3, 0},
       {"equal x", Surface({2, 2}, {1, 2}, {{1, 2}, {3, 4}}), 1, 0},
   };
@@ -326,7 +341,8 @@ TEST(SurfacePlot, DegenerateGridsDrawWithoutFailingOrLeavingTheTarget) {
       lines += call.what == "polyline";
       for (const PointF& p : call.points) {
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << c.name << " " << call.what;
-        EXPECT_TRUE(p.x >= kTarget.left && p.x <= kTarget.right && p.y >= kTarget.top && p.y <= kTarget.bottom)
+        EXPECT_TRUE(p.x >= kTarget.left && p.x <= kTarget.right && p.y >= kTarget.top &&
+                    p.y <= kTarget.bottom)
             << c.name << " " << call.what << " at " << p.x << ", " << p.y;
       }
     }

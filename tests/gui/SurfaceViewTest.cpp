@@ -23,8 +23,8 @@
 using tessaly::graphics::SurfaceData;
 using tessaly::graphics::SurfacePalette;
 using tessaly::graphics::SurfaceViewpoint;
-using tessaly::gui::Tfm3DSelect;
 using tessaly::gui::Tfm3dMath;
+using tessaly::gui::Tfm3DSelect;
 using tessaly::simulation::GraphTab;
 
 namespace {
@@ -130,7 +130,7 @@ class SurfaceViewTest : public QObject {
       double direction;
     };
     const Case cases[] = {
-        {"btUp", &SurfaceViewpoint::rotationY, 1},   {"btDown", &SurfaceViewpoint::rotationY, -1},
+        {"btUp", &SurfaceViewpoint::rotationY, 1},    {"btDown", &SurfaceViewpoint::rotationY, -1},
         {"btLeft", &SurfaceViewpoint::rotationZ, -1}, {"btRight", &SurfaceViewpoint::rotationZ, 1},
         {"btIn", &SurfaceViewpoint::zoom, 1},         {"btOut", &SurfaceViewpoint::zoom, -1},
     };
@@ -146,7 +146,7 @@ class SurfaceViewTest : public QObject {
           c.field == &SurfaceViewpoint::zoom ? SurfaceViewpoint::kZoomStep : SurfaceViewpoint::kTurnStep;
       auto moved = [&] { return (view.Plot().Viewpoint().*c.field - before) * c.direction; };
       QTest::mousePress(button, Qt::LeftButton);
-      QVERIFY2(moved() > 0, c.button);  // the press's own step
+      QVERIFY2(moved() > 0, c.button);               // the press's own step
       QTRY_VERIFY2(moved() > 2.5 * step, c.button);  // and more while held
       QTest::mouseRelease(button, Qt::LeftButton);
       QVERIFY2(Shown(view) != picture, c.button);
@@ -167,8 +167,8 @@ class SurfaceViewTest : public QObject {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.size() > 88);
-    QCOMPARE(Read32(bytes, 0), 1u);                    // the header first
-    QCOMPARE(Read32(bytes, 40), 0x464D4520u);          // " EMF"
+    QCOMPARE(Read32(bytes, 0), 1u);            // the header first
+    QCOMPARE(Read32(bytes, 40), 0x464D4520u);  // " EMF"
     QCOMPARE(Read32(bytes, 48), std::uint32_t(bytes.size()));
     qsizetype at = 0, last = 0;
     std::uint32_t records = 0;
@@ -224,7 +224,8 @@ class SurfaceViewTest : public QObject {
           QCOMPARE(x->itemText(0), QString("Time"));
           QCOMPARE(x->itemText(1), QString("p1_TOKENS"));
           QCOMPARE(x->placeholderText(), QString("-Select-"));
-          for (const char* name : {"cbX", "cbY", "cbZ"}) QCOMPARE(select->findChild<QComboBox*>(name)->currentIndex(), 0);
+          for (const char* name : {"cbX", "cbY", "cbZ"})
+            QCOMPARE(select->findChild<QComboBox*>(name)->currentIndex(), 0);
           QCOMPARE(select->findChild<QDoubleSpinBox*>("seDelta")->value(), 0.1);
           select->findChild<QComboBox*>("cbY")->setCurrentText("p1_TOKENS");
           select->findChild<QComboBox*>("cbZ")->setCurrentText("p2_TOKENS");

@@ -7,28 +7,19 @@
 #include <vector>
 
 #include "graphics/EmfCanvas.h"
-#include "text/NumberFormat.h"
+#include "graphics/SurfaceAxes.h"
 
 namespace tessaly::graphics {
 namespace {
 
 constexpr Colour kOutline = 0x404040;
 constexpr Colour kFrame = 0x909090;
-const Font kTickFont{"Arial", 8, kBlack, 0};
-const Font kLabelFont{"Arial", 9, kBlack, fsBold};
 // Room around the box for tick values and axis labels, in pixels; a small
 // target gives a quarter of its side at most.
 constexpr double kLabelRoom = 60;
-constexpr double kTickLength = 4;
-constexpr double kTextGap = 3;
 // The data gives tick counts for x and y only; three marks read the bottom,
 // middle and top of the vertical axis.
 constexpr int kVerticalTicks = 3;
-// A range narrower than this is one value: it gets one tick and one colour.
-constexpr double kNarrowestRange = 1e-10;
-// Tick values are rounded to a thousandth of the range's order of
-// magnitude: a middle value of 0.00007674 on an axis from -1 to 1 reads "0".
-constexpr int kTickDecimalsBelowRange = 3;
 // A grid finer than this on either axis has quads too small for an outline
 // to help: outlined in their own colour, they would only darken the picture.
 constexpr std::size_t kFinestOutlinedGrid = 40;
@@ -42,131 +33,16 @@ struct Extremes {
     low = std::min(low, value);
     high = std::max(high, value);
   }
-  std::pair<double, double> OrZero() const { return low <= high ? std::pair{low, high} : std::pair{0.0, 0.0}; }
+  std::pair<double, double> OrZero() const {
+    return low <= high ? std::pair{low, high} : std::pair{0.0, 0.0};
+  }
 };
-
-PointF Along(PointF from, PointF direction, double distance) {
-  return {from.x + direction.x * distance, from.y + direction.y * distance};
-}
 
 // The unit vector from one screen point towards another; straight down when
 // they coincide.
 PointF Direction(PointF from, PointF to) {
   const double dx = to.x - from.x, dy = to.y - from.y, length = std::hypot(dx, dy);
   return length > 1e-9 ? PointF{dx / length, dy / length} : PointF{0, 1};
-}
-
-// Evenly spread marks from low to high, both ends included; one mark when
-// the range is a single value.
-std::vector<double> TickValues(double low, double high, int count) {
-  if (!(high - low > kNarrowestRange) || count < 2) return {low};
-  std::vector<double> values;
-  for (int k = 0; k < count; ++k) values.push_back(low + (high - low) * k / (count - 1));
-  return values;
-}
-
-std::string TickText(double value, double low, double high) {
-  if (high - low > kNarrowestRange) {
-    const double unit = std::pow(10.0, std::floor(std::log10(high - low)) - kTickDecimalsBelowRange);
-    value = std::round(value / unit) * unit + 0.0;  // + 0.0: no "-0"
-  }
-  return text::FormatGeneral(value);
-}
-
-// A text put just beyond `anchor` in the direction `outward`, its nearest
-// side `gap` pixels away whatever its size.
-struct PlacedText {
-  RectF box;
-  double reach;  // how far from the anchor its far side lies
-};
-PlacedText PlaceBeyond(const TextExtent& extent, PointF anchor, PointF outward, double gap) {
-  const double depth = std::abs(outward.x) * extent.width + std::abs(outward.y) * extent.height;
-  const PointF centre = Along(anchor, outward, gap + depth / 2);
-  const double left = centre.x - extent.width / 2, top = centre.y - extent.height / 2;
-  return {{left, top, left + extent.width, top + extent.height}, gap + depth};
-}
-
-struct Tick {
-  PointF at;
-  std::string text;
-};
-
-// One axis's marks, which way its values stand off it, and where its label goes.
-struct AxisTexts {
-  std::vector<Tick> ticks;
-  PointF outward;
-  PointF labelAnchor;
-  PointF labelOutward;
-  std::string label;
-  // Whether the label lies beyond the values (x and y) or at the axis's end (z).
-  bool labelBeyondValues;
-};
-
-// Texts are written where they do not cover one already written: axis
-// labels first, moved on until they are clear, then the values, which give
-// way where axes meet in a corner rather than blot each other out.
-class TextWriter {
- public:
-  explicit TextWriter(Canvas& canvas) : canvas_(canvas) {}
-
-  // Writes the label, moved by `step` as often as it takes to stand clear
-  // of the labels before it (a few times at most: it is written then).
-  void WriteLabel(RectF box, PointF step, const std::string& text) {
-    for (int move = 0; move < kLabelMoves && Covers(box); ++move) {
-      box = {box.left + step.x, box.top + step.y, box.right + step.x, box.bottom + step.y};
-    }
-    Put(box, text);
-  }
-  // Writes the value unless it would cover a text already written.
-  void WriteValue(const RectF& box, const std::string& text) {
-    if (!Covers(box)) Put(box, text);
-  }
-
- private:
-  static constexpr int kLabelMoves = 8;
-  bool Covers(const RectF& box) const {
-    return std::any_of(taken_.begin(), taken_.end(), [&](const RectF& taken) { return taken.Intersects(box); });
-  }
-  void Put(const RectF& box, const std::string& text) {
-    canvas_.Text({box.left, box.top}, text);
-    taken_.push_back(box);
-  }
-
-  Canvas& canvas_;
-  std::vector<RectF> taken_;
-};
-
-void PaintAxes(Canvas& canvas, const std::vector<AxisTexts>& axes) {
-  TextWriter writer(canvas);
-  const double valueGap = kTickLength + kTextGap;
-  canvas.SetFont(kTickFont);
-  std::vector<double> reaches;
-  for (const AxisTexts& axis : axes) {
-    double reach = valueGap;
-    for (const Tick& tick : axis.ticks) {
-      reach = std::max(reach, PlaceBeyond(canvas.TextSize(tick.text), tick.at, axis.outward, valueGap).reach);
-    }
-    reaches.push_back(reach);
-  }
-  canvas.SetFont(kLabelFont);
-  for (std::size_t a = 0; a < axes.size(); ++a) {
-    const AxisTexts& axis = axes[a];
-    const double gap = axis.labelBeyondValues ? reaches[a] + kTextGap : valueGap;
-    const TextExtent extent = canvas.TextSize(axis.label);
-    const double stride = std::abs(axis.labelOutward.x) * extent.width + std::abs(axis.labelOutward.y) * extent.height;
-    writer.WriteLabel(PlaceBeyond(extent, axis.labelAnchor, axis.labelOutward, gap).box,
-                      Along({0, 0}, axis.labelOutward, stride / 2 + kTextGap), axis.label);
-  }
-  // The values in reverse: the vertical axis's values come first, as where it
-  // meets the floor's edges its lowest value is the one the floor does not show.
-  canvas.SetFont(kTickFont);
-  canvas.SetPen(Pen{psSolid, kBlack, 1});
-  for (auto axis = axes.rbegin(); axis != axes.rend(); ++axis) {
-    for (const Tick& tick : axis->ticks) {
-      canvas.Line(tick.at, Along(tick.at, axis->outward, kTickLength));
-      writer.WriteValue(PlaceBeyond(canvas.TextSize(tick.text), tick.at, axis->outward, valueGap).box, tick.text);
-    }
-  }
 }
 
 // The rows (or columns) of a grid of n points that are drawn: all of them,
@@ -265,7 +141,7 @@ void SurfacePlot::Paint(Canvas& canvas, const RectF& target) const {
   } else {
     PaintLine(canvas, projection);
   }
-  PaintAxisTexts(canvas, projection);
+  PaintAxes(canvas, projection);
 }
 
 std::string SurfacePlot::Metafile(int width, int height, const TextMeasurer& measurer) const {
@@ -352,7 +228,7 @@ void SurfacePlot::PaintLine(Canvas& canvas, const SurfaceProjection& projection)
 // The x and y values go along the floor's edges nearer the viewer, outward
 // from the floor's middle; the z values to the left of the vertical axis.
 // Each axis's label lies beyond its values.
-void SurfacePlot::PaintAxisTexts(Canvas& canvas, const SurfaceProjection& projection) const {
+void SurfacePlot::PaintAxes(Canvas& canvas, const SurfaceProjection& projection) const {
   const double zFloor = box_.zmin;
   const PointF floorMiddle =
       projection.Project((box_.xmin + box_.xmax) / 2, (box_.ymin + box_.ymax) / 2, zFloor).screen;
@@ -361,25 +237,27 @@ void SurfacePlot::PaintAxisTexts(Canvas& canvas, const SurfaceProjection& projec
   };
 
   const double midX = (box_.xmin + box_.xmax) / 2;
-  const double edgeY = nearer(box_.ymin, box_.ymax, [&](double y) { return projection.Project(midX, y, zFloor); });
+  const double edgeY =
+      nearer(box_.ymin, box_.ymax, [&](double y) { return projection.Project(midX, y, zFloor); });
   AxisTexts x;
   x.labelAnchor = projection.Project(midX, edgeY, zFloor).screen;
   x.outward = x.labelOutward = Direction(floorMiddle, x.labelAnchor);
   x.label = data_.xLabel;
-  x.labelBeyondValues = true;
   for (double value : TickValues(ranges_.xmin, ranges_.xmax, data_.xTicks)) {
-    x.ticks.push_back({projection.Project(value, edgeY, zFloor).screen, TickText(value, ranges_.xmin, ranges_.xmax)});
+    x.ticks.push_back(
+        {projection.Project(value, edgeY, zFloor).screen, TickText(value, ranges_.xmin, ranges_.xmax)});
   }
 
   const double midY = (box_.ymin + box_.ymax) / 2;
-  const double edgeX = nearer(box_.xmin, box_.xmax, [&](double x) { return projection.Project(x, midY, zFloor); });
+  const double edgeX =
+      nearer(box_.xmin, box_.xmax, [&](double x) { return projection.Project(x, midY, zFloor); });
   AxisTexts y;
   y.labelAnchor = projection.Project(edgeX, midY, zFloor).screen;
   y.outward = y.labelOutward = Direction(floorMiddle, y.labelAnchor);
   y.label = data_.yLabel;
-  y.labelBeyondValues = true;
   for (double value : TickValues(ranges_.ymin, ranges_.ymax, data_.yTicks)) {
-    y.ticks.push_back({projection.Project(edgeX, value, zFloor).screen, TickText(value, ranges_.ymin, ranges_.ymax)});
+    y.ticks.push_back(
+        {projection.Project(edgeX, value, zFloor).screen, TickText(value, ranges_.ymin, ranges_.ymax)});
   }
 
   const PointF corner = LeftmostFloorCorner(box_, projection);
@@ -393,7 +271,7 @@ void SurfacePlot::PaintAxisTexts(Canvas& canvas, const SurfaceProjection& projec
     z.ticks.push_back(
         {projection.Project(corner.x, corner.y, value).screen, TickText(value, ranges_.zmin, ranges_.zmax)});
   }
-  PaintAxes(canvas, {x, y, z});
+  PaintAxisTexts(canvas, {x, y, z});
 }
 
 }  // namespace tessaly::graphics

@@ -70,7 +70,7 @@ class SurfacePlot {
   void PaintFloorAndVerticalAxis(Canvas& canvas, const SurfaceProjection& projection) const;
   void PaintSurface(Canvas& canvas, const SurfaceProjection& projection) const;
   void PaintLine(Canvas& canvas, const SurfaceProjection& projection) const;
-  void PaintAxisTexts(Canvas& canvas, const SurfaceProjection& projection) const;
+  void PaintAxes(Canvas& canvas, const SurfaceProjection& projection) const;
 
   SurfaceData data_;
   SurfaceRanges ranges_;

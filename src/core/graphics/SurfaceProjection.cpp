@@ -33,9 +33,11 @@ void SurfaceViewpoint::Step(ViewMotion motion) {
   }
 }
 
-SurfaceProjection::SurfaceProjection(const WorldBox& box, const SurfaceViewpoint& viewpoint, const RectF& target)
+SurfaceProjection::SurfaceProjection(const WorldBox& box, const SurfaceViewpoint& viewpoint,
+                                     const RectF& target)
     : box_(box) {
-  const double spanX = Span(box.xmin, box.xmax), spanY = Span(box.ymin, box.ymax), spanZ = Span(box.zmin, box.zmax);
+  const double spanX = Span(box.xmin, box.xmax), spanY = Span(box.ymin, box.ymax),
+               spanZ = Span(box.zmin, box.zmax);
   if (viewpoint.trueAspectRatio) {
     const double unit = 1 / std::max({spanX, spanY, spanZ});
     unitX_ = unitY_ = unitZ_ = unit;
