@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,19 @@ TEST(CurveSamplingTest, SurfaceRepeatsTheZSampleAlongEachRow) {
   EXPECT_EQ(surface.zLabel, "a");
   EXPECT_EQ(surface.xTicks, 3);
   EXPECT_EQ(surface.yTicks, 3);
+}
+
+TEST(CurveSamplingTest, ALongRunsSurfaceIsThinnedButKeepsItsEndsAndExtremes) {
+  std::vector<GraphTab> tabs;
+  tabs.push_back(Tab("z", RecordedRun(1, 20000, [](double t) { return t == 12345 ? 1e6 : std::sin(t); })));
+  const graphics::SurfaceData surface = SimulationSurface(tabs, kTimeChoice, kTimeChoice, "z", 1);
+  ASSERT_LE(surface.x.size(), 1010u);
+  ASSERT_EQ(surface.z.size(), surface.x.size());
+  EXPECT_EQ(surface.z.front().size(), surface.y.size());
+  EXPECT_EQ(surface.x.front(), 0);
+  EXPECT_EQ(surface.x.back(), 19999);
+  EXPECT_NE(std::find(surface.x.begin(), surface.x.end(), 12345.0), surface.x.end());
+  EXPECT_TRUE(std::is_sorted(surface.x.begin(), surface.x.end()));
 }
 
 }  // namespace

@@ -220,6 +220,36 @@ class SimulationWindowTest : public QObject {
     QCOMPARE(show->text(), QString("Show>>>"));
   }
 
+  void theViewButtonsOpenTheResultViewsOnTheRecordedCurves() {
+    Cycle net;
+    net.Click("btAddGraph");
+    for (int i = 0; i < 4; ++i) {
+      net.Click("btStep");
+      QTRY_VERIFY(net.Idle());
+    }
+    QString seen;
+    auto look = [&](QDialog& view) {
+      seen = view.windowTitle();
+      view.reject();
+      auto* x = view.findChild<QComboBox*>("cbX");
+      QVERIFY(x != nullptr);
+      QVERIFY(x->findText("Time") >= 0);
+      QVERIFY(x->findText("p1_TOKENS") >= 0);
+    };
+    {
+      OnNextModal<QDialog> twoD(look);
+      net.Click("bt2D");
+      QVERIFY(twoD.seen);
+      QCOMPARE(seen, QString("2D Graph"));
+    }
+    {
+      OnNextModal<QDialog> threeD(look);
+      net.Click("bt3D");
+      QVERIFY(threeD.seen);
+      QCOMPARE(seen, QString("3D show"));
+    }
+  }
+
   void closeGraphRemovesTheTabAndItsEntryForGood() {
     Cycle net;
     net.Click("btAddGraph");

@@ -31,7 +31,9 @@ SampledPair SamplePair(const std::vector<GraphTab>& tabs, const std::string& xCh
                        double delta);
 
 // The surface the 3D selection window shows: X and Y samples on the axes and
-// z[i][j] = the i-th Z sample for every j.
+// z[i][j] = the i-th Z sample for every j. Beyond a thousand samples the
+// grid is thinned to evenly spread ones that keep the first, the last and
+// every series' extremes.
 graphics::SurfaceData SimulationSurface(const std::vector<GraphTab>& tabs, const std::string& xChoice,
                                         const std::string& yChoice, const std::string& zChoice, double delta);
 

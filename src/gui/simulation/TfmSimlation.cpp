@@ -29,6 +29,8 @@
 #include "simulation/GraphPage.h"
 #include "simulation/HistoryTableModel.h"
 #include "simulation/FrameThrottle.h"
+#include "views/Tfm2DShow.h"
+#include "views/Tfm3DSelect.h"
 #include "simulation/SimulationFiles.h"
 #include "views/ChartPicture.h"
 
@@ -411,11 +413,11 @@ void TfmSimlation::ShowTwoD() {
     QMessageBox::information(this, "Information", "No Items !");
     return;
   }
-  // opens the 2D graph window
+  Show2DGraph(this, session_.GraphTabs(), session_.TimeStep());
 }
 
 void TfmSimlation::ShowThreeD() {
-  // opens the 3D selection window
+  Show3DSelect(this, session_.GraphTabs(), session_.TimeStep());
 }
 
 void TfmSimlation::ToggleGraphArea() {
