@@ -44,6 +44,7 @@ constexpr int kOpeningSpeedPosition = 90;
 constexpr int kGraphAreaHeight = 233;
 constexpr int kWindowWidth = 640;
 constexpr int kHistoryColumnWidths[] = {50, 50, 150, 70, 70, 150, 70};
+constexpr int kHeaderPadding = 12;
 
 QPushButton* MakeButton(const char* text, const char* name, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
@@ -213,8 +214,12 @@ QWidget* TfmSimlation::BuildHistoryTab() {
   sgHistory_->verticalHeader()->setDefaultSectionSize(sgHistory_->fontMetrics().height() + 4);
   // Rows of a long run are never measured one by one.
   sgHistory_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  // The columns' widths, widened where this font needs more for a header.
+  const QHeaderView& header = *sgHistory_->horizontalHeader();
   for (int column = 0; column < static_cast<int>(std::size(kHistoryColumnWidths)); ++column) {
-    sgHistory_->setColumnWidth(column, kHistoryColumnWidths[column]);
+    const QString caption = historyModel_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int needed = header.fontMetrics().horizontalAdvance(caption) + kHeaderPadding;
+    sgHistory_->setColumnWidth(column, std::max(kHistoryColumnWidths[column], needed));
   }
   sgHistory_->horizontalHeader()->setStretchLastSection(true);
   sgHistory_->setEditTriggers(QAbstractItemView::NoEditTriggers);
