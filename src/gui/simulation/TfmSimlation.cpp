@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "common/NamedButton.h"
 #include "editor/TfmFormulaEditor.h"
 #include "model/KelDesigner.h"
 #include "model/KelFormula.h"
@@ -45,14 +46,6 @@ constexpr int kGraphAreaHeight = 233;
 constexpr int kWindowWidth = 640;
 constexpr int kHistoryColumnWidths[] = {50, 50, 150, 70, 70, 150, 70};
 constexpr int kHeaderPadding = 12;
-
-QPushButton* MakeButton(const char* text, const char* name, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  button->setAccessibleName(QString(text).trimmed());
-  button->setAutoDefault(false);
-  return button;
-}
 
 }  // namespace
 
@@ -139,11 +132,11 @@ QWidget* TfmSimlation::BuildTimePanel() {
   tb_->setValue(kOpeningSpeedPosition);
   tb_->setMinimumWidth(120);
 
-  btStart_ = MakeButton("START", "btStart", panel);
-  btStop_ = MakeButton("STOP", "btStop", panel);
-  btStep_ = MakeButton("STEP", "btStep", panel);
-  btReset_ = MakeButton("RESET", "btReset", panel);
-  btClose_ = MakeButton("Close", "btClose", panel);
+  btStart_ = NamedButton("START", "btStart", panel);
+  btStop_ = NamedButton("STOP", "btStop", panel);
+  btStep_ = NamedButton("STEP", "btStep", panel);
+  btReset_ = NamedButton("RESET", "btReset", panel);
+  btClose_ = NamedButton("Close", "btClose", panel);
   connect(btStart_, &QPushButton::clicked, this, &TfmSimlation::Start);
   connect(btStop_, &QPushButton::clicked, this, &TfmSimlation::Stop);
   connect(btStep_, &QPushButton::clicked, this, &TfmSimlation::StepOnce);
@@ -173,11 +166,11 @@ QWidget* TfmSimlation::BuildGraphPanel() {
   cbProperty_->setMinimumContentsLength(10);
   connect(cbObject_, &QComboBox::currentIndexChanged, this, &TfmSimlation::FillProperties);
 
-  btAddGraph_ = MakeButton("Add graph", "btAddGraph", panel);
-  btFormula_ = MakeButton("Formula ", "btFormula", panel);
-  bt2D_ = MakeButton("2D", "bt2D", panel);
-  bt3D_ = MakeButton("3D", "bt3D", panel);
-  btShow_ = MakeButton("Show>>>", "btShow", panel);
+  btAddGraph_ = NamedButton("Add graph", "btAddGraph", panel);
+  btFormula_ = NamedButton("Formula ", "btFormula", panel);
+  bt2D_ = NamedButton("2D", "bt2D", panel);
+  bt3D_ = NamedButton("3D", "bt3D", panel);
+  btShow_ = NamedButton("Show>>>", "btShow", panel);
   cbHistory_ = new QCheckBox("History", panel);
   cbHistory_->setObjectName("cbHistory");
   cbHistory_->setAccessibleName("History");
@@ -200,8 +193,8 @@ QWidget* TfmSimlation::BuildGraphPanel() {
 QWidget* TfmSimlation::BuildHistoryTab() {
   auto* tab = new QWidget(this);
   tab->setObjectName("tsHistory");
-  btSaveHistory_ = MakeButton("Save To File History", "btSaveHistory", tab);
-  btSaveInitialData_ = MakeButton("Save To File Initial Data", "btSaveInitialData", tab);
+  btSaveHistory_ = NamedButton("Save To File History", "btSaveHistory", tab);
+  btSaveInitialData_ = NamedButton("Save To File Initial Data", "btSaveInitialData", tab);
   connect(btSaveHistory_, &QPushButton::clicked, this, &TfmSimlation::SaveHistory);
   connect(btSaveInitialData_, &QPushButton::clicked, this, &TfmSimlation::SaveInitialData);
 

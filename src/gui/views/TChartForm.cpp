@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QXYSeries>
 
+#include "common/NamedButton.h"
 #include "views/ChartPicture.h"
 
 namespace tessaly::gui {
@@ -31,14 +32,6 @@ constexpr int kBigPenWidth = 2;
 
 // The legend only earns its room when there are lines to tell apart.
 constexpr qsizetype kSeriesWithoutLegend = 2;
-
-QPushButton* MakeButton(const QString& caption, const char* objectName, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(objectName);
-  button->setAccessibleName(caption);
-  button->setAutoDefault(false);
-  return button;
-}
 
 // The series kinds that draw with a pen of their own.
 bool HasPen(const QAbstractSeries* series) {
@@ -189,9 +182,9 @@ TChartForm::TChartForm(QWidget* parent) : QDialog(parent) {
   // Nothing to do on the picture with the keyboard: the focus starts on the buttons.
   view_->setFocusPolicy(Qt::NoFocus);
 
-  auto* btCopy = MakeButton("Copy to Clipboard", "btCopy", this);
-  auto* btSave = MakeButton("Save to file", "btSave", this);
-  auto* btClose = MakeButton("Close", "btClose", this);
+  auto* btCopy = NamedButton("Copy to Clipboard", "btCopy", this);
+  auto* btSave = NamedButton("Save to file", "btSave", this);
+  auto* btClose = NamedButton("Close", "btClose", this);
   connect(btCopy, &QPushButton::clicked, this, [this] { CopyChartToClipboard(*view_); });
   connect(btSave, &QPushButton::clicked, this, &TChartForm::SaveToFile);
   connect(btClose, &QPushButton::clicked, this, &QDialog::accept);

@@ -17,6 +17,7 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
+#include "common/NamedButton.h"
 #include "simulation/CurveSampling.h"
 #include "views/ChartPicture.h"
 
@@ -56,14 +57,6 @@ Range SpanOf(const std::vector<double>& values) {
   if (*high > *low) return {*low, *high};
   const double room = *low != 0 ? std::fabs(*low) * kFlatCurveRoom : 1.0;
   return {*low - room, *high + room};
-}
-
-QPushButton* MakeButton(const QString& caption, const char* objectName, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(objectName);
-  button->setAccessibleName(caption);
-  button->setAutoDefault(false);
-  return button;
 }
 
 QComboBox* MakeChoiceList(const QStringList& choices, const char* objectName, const QString& caption,
@@ -156,7 +149,7 @@ QWidget* Tfm2DShow::BuildChoices() {
   seDelta_->setRange(kDeltaMinimum, kDeltaMaximum);
   seDelta_->setDecimals(kDeltaDecimals);
   seDelta_->setSingleStep(kDeltaMinimum);
-  auto* btBuild = MakeButton("Bulid", "btBuild", panel);
+  auto* btBuild = NamedButton("Bulid", "btBuild", panel);
   btBuild->setDefault(true);
   connect(btBuild, &QPushButton::clicked, this, &Tfm2DShow::Build);
 
@@ -176,9 +169,9 @@ QWidget* Tfm2DShow::BuildChoices() {
 
 QWidget* Tfm2DShow::BuildButtons() {
   auto* panel = new QWidget(this);
-  auto* btCopy = MakeButton("Copy to Clipboard", "btCopy", panel);
-  auto* btSave = MakeButton("Save to File", "btSave", panel);
-  auto* btClose = MakeButton("Close", "btClose", panel);
+  auto* btCopy = NamedButton("Copy to Clipboard", "btCopy", panel);
+  auto* btSave = NamedButton("Save to File", "btSave", panel);
+  auto* btClose = NamedButton("Close", "btClose", panel);
   connect(btCopy, &QPushButton::clicked, this, [this] { CopyChartToClipboard(*view_); });
   connect(btSave, &QPushButton::clicked, this, &Tfm2DShow::SaveToFile);
   connect(btClose, &QPushButton::clicked, this, &QDialog::accept);

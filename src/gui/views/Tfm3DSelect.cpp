@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include "common/NamedButton.h"
 #include "simulation/CurveSampling.h"
 #include "views/Tfm3dMath.h"
 
@@ -46,13 +47,6 @@ QComboBox* ChoiceList(const char* name, const char* caption, const QStringList& 
   return list;
 }
 
-QPushButton* Button(const char* name, const char* caption) {
-  auto* button = new QPushButton(caption);
-  button->setObjectName(name);
-  button->setAccessibleName(caption);
-  return button;
-}
-
 }  // namespace
 
 Tfm3DSelect::Tfm3DSelect(const std::vector<simulation::GraphTab>& tabs, double delta, QWidget* parent)
@@ -78,8 +72,8 @@ Tfm3DSelect::Tfm3DSelect(const std::vector<simulation::GraphTab>& tabs, double d
   fields->addRow("Z:", z_);
   fields->addRow("Delta:", delta_);
 
-  QPushButton* build = Button("btBuild", "Bulid");
-  QPushButton* close = Button("btClose", "Close");
+  QPushButton* build = NamedButton("Bulid", "btBuild");
+  QPushButton* close = NamedButton("Close", "btClose");
   build->setDefault(true);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);

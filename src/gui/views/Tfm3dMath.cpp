@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/NamedButton.h"
 #include "editor/QtCanvas.h"
 #include "text/TextFile.h"
 
@@ -51,14 +52,6 @@ class SurfaceImage final : public QWidget {
   const graphics::SurfacePlot& plot_;
 };
 
-QPushButton* Button(const char* name, const char* caption) {
-  auto* button = new QPushButton(caption);
-  button->setObjectName(name);
-  button->setAccessibleName(caption);
-  button->setAutoDefault(false);
-  return button;
-}
-
 QCheckBox* CheckBox(const char* name, const char* caption, bool checked) {
   auto* box = new QCheckBox(caption);
   box->setObjectName(name);
@@ -96,9 +89,9 @@ Tfm3dMath::Tfm3dMath(const graphics::SurfaceData& data, QWidget* parent) : QDial
 
   trueAspectRatio_ = CheckBox("cbTrueAspectRatio", "TrueAspectRatio", plot_.Viewpoint().trueAspectRatio);
   fill_ = CheckBox("cbFill", "Fill", plot_.fill);
-  QPushButton* clipboard = Button("btClipboard", "Clipboard");
-  QPushButton* save = Button("btSaveToFile", "Save To File...");
-  QPushButton* close = Button("btClose", "Close");
+  QPushButton* clipboard = NamedButton("Clipboard", "btClipboard");
+  QPushButton* save = NamedButton("Save To File...", "btSaveToFile");
+  QPushButton* close = NamedButton("Close", "btClose");
 
   auto* panel = new QVBoxLayout;
   panel->addWidget(rotate);
@@ -136,7 +129,7 @@ Tfm3dMath::Tfm3dMath(const graphics::SurfaceData& data, QWidget* parent) : QDial
 // A press makes the first step at once and starts the steps that follow;
 // the release stops them.
 QPushButton* Tfm3dMath::MotionButton(const char* name, const char* caption, graphics::ViewMotion motion) {
-  QPushButton* button = Button(name, caption);
+  QPushButton* button = NamedButton(caption, name);
   connect(button, &QPushButton::pressed, this, [this, motion] {
     motion_ = motion;
     Step();
