@@ -67,8 +67,10 @@ MeasureSelection::MeasureSelection(MeasureLists lists, const std::optional<Measu
   object_ = current->object;
 }
 
+std::optional<std::size_t> MeasureSelection::KindIndex() const { return IndexOf(lists_.kinds, kind_); }
+
 int MeasureSelection::HelpContext() const {
-  const std::optional<std::size_t> index = IndexOf(lists_.kinds, kind_);
+  const std::optional<std::size_t> index = KindIndex();
   if (!index) return kNoKindHelpContext;
   return kFirstKindHelpContext + kHelpContextsPerKind * static_cast<int>(*index);
 }

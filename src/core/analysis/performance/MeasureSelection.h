@@ -49,6 +49,8 @@ class MeasureSelection {
   const std::vector<std::string>& Kinds() const { return lists_.kinds; }
   // The kind box's text: a kind name, or kSelectPrompt.
   const std::string& Kind() const { return kind_; }
+  // Where Kind() stands in Kinds(); nothing while the box shows a prompt.
+  std::optional<std::size_t> KindIndex() const;
   // The object box's entries (sorted) and its text.
   const std::vector<std::string>& Objects() const { return objects_; }
   const std::string& Object() const { return object_; }
