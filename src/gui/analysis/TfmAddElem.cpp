@@ -1,5 +1,6 @@
 #include "analysis/TfmAddElem.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QComboBox>
@@ -100,10 +101,11 @@ TfmAddElem::TfmAddElem(model::TKelDesigner& document, const performance::Measure
   layout->addWidget(rows_);
   layout->addSpacing(6);
   layout->addLayout(buttons);
-  // As tall as its rows need: there is nothing below them to grow into.
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-  const int comfortableWidth = 400;
-  setMinimumWidth(comfortableWidth);
+  // As tall as its rows need, there being nothing to grow into below them;
+  // wider at will, for a long macro-state formula.
+  const int comfortableWidth = 420;
+  setFixedHeight(sizeHint().height());
+  resize(std::max(comfortableWidth, sizeHint().width()), height());
 
   connect(cbKind_, &QComboBox::activated, this, [this](int index) {
     if (index < 0) return;
@@ -144,15 +146,14 @@ QWidget* TfmAddElem::BuildMacroStateRow() {
   btFormula->setAccessibleName("Edit formula");
   btFormula->setToolTip("Edit formula");
   btFormula->setFixedWidth(btFormula->fontMetrics().horizontalAdvance("...") + 24);
-  // In line with the object box it takes the place of, under its caption's
-  // height.
+  // Laid out as the objects row whose place it takes: caption above, field
+  // below, so that the dialog keeps its shape when the rows swap.
   auto* line = new QHBoxLayout;
-  line->addWidget(Caption("MacroState:", edMacroState_, row));
   line->addWidget(edMacroState_, 1);
   line->addWidget(btFormula);
   auto* layout = new QVBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addStretch(1);
+  layout->addWidget(Caption("MacroState:", edMacroState_, row));
   layout->addLayout(line);
 
   connect(edMacroState_, &QLineEdit::textEdited, this, [this](const QString& text) {
