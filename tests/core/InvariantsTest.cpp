@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "analysis/invariants/Elimination.h"
 #include "analysis/invariants/IncidenceMatrix.h"
 #include "analysis/invariants/InvariantFile.h"
+#include "host/Progress.h"
 #include "model/ArcCollection.h"
 #include "model/Links.h"
 #include "support/InvariantsFixture.h"
@@ -329,11 +331,13 @@ TEST_F(InvariantsTest, StepByStepAdvancesPThenTOneColumnAPressAndCalculateFinish
     stepped.StepByStep();
     ++presses;
     EXPECT_EQ(stepped.PStepCounter(), presses);
+    EXPECT_EQ(stepped.CurrentTab(), kTabPStepByStep);
     EXPECT_TRUE(stepped.PropertyLines().empty());
   }
   EXPECT_TRUE(stepped.StepInProgress());
   stepped.StepByStep();
   EXPECT_EQ(stepped.TStepCounter(), 1);
+  EXPECT_EQ(stepped.CurrentTab(), kTabTStepByStep);
   EXPECT_FALSE(stepped.TFinished());
 
   // Calculate takes over from there.
@@ -373,6 +377,50 @@ TEST_F(InvariantsTest, AnEliminationPastTheRowLimitStopsWithAMessage) {
   EXPECT_EQ(session.PStepCounter(), 0);
   EXPECT_EQ(session.Matrix(kTabPStepByStep).Rows(), 284);
   EXPECT_TRUE(session.PropertyLines().empty());
+}
+
+// A gauge that records what it is shown and asks to stop at a given call.
+class StoppingProgress : public Progress {
+ public:
+  explicit StoppingProgress(int stopAtCall) : stopAtCall_(stopAtCall) {}
+  void SetGauge(int percent) override { gauge.push_back(percent); }
+  void ProcessEvents() override { ++calls_; }
+  bool StopRequested() const override { return calls_ == stopAtCall_; }
+  std::vector<int> gauge;
+
+ private:
+  int stopAtCall_, calls_ = 0;
+};
+
+TEST_F(InvariantsTest, CalculateReportsEachColumnAndAStopLeavesItResumable) {
+  // A ring of five places: each elimination takes several columns.
+  std::vector<TclsNodeDiscrete*> places;
+  for (int k = 1; k <= 5; ++k) places.push_back(&Place("p" + std::to_string(k), k == 1 ? 1 : 0));
+  for (int k = 1; k <= 5; ++k) {
+    auto& t = Transition("t" + std::to_string(k));
+    Arc(*places[static_cast<std::size_t>(k - 1)], t);
+    Arc(t, *places[static_cast<std::size_t>(k % 5)]);
+  }
+  InvariantsSession reference(doc);
+  StoppingProgress never(0);
+  EXPECT_TRUE(reference.Calculate(never));
+  ASSERT_FALSE(never.gauge.empty());
+  EXPECT_TRUE(std::is_sorted(never.gauge.begin(), never.gauge.end()));
+  EXPECT_EQ(never.gauge.back(), 100);
+
+  InvariantsSession stopped(doc);
+  StoppingProgress first(1);
+  EXPECT_FALSE(stopped.Calculate(first));
+  EXPECT_EQ(stopped.PStepCounter(), 1);
+  EXPECT_EQ(first.gauge, std::vector<int>{10});  // one column of ten
+  EXPECT_FALSE(stopped.MemoVisible());
+  EXPECT_TRUE(stopped.PropertyLines().empty());
+  EXPECT_FALSE(stopped.PInvariantsNotFound());
+
+  stopped.Calculate();
+  for (int tab = 0; tab < kTabCount; ++tab) EXPECT_EQ(stopped.Grid(tab), reference.Grid(tab)) << "tab " << tab;
+  EXPECT_EQ(stopped.PropertyLines(), reference.PropertyLines());
+  EXPECT_EQ(reference.PropertyLines().front(), "The Net is Bounded, K=1 !");
 }
 
 class InvariantFileTest : public InvariantsTest {
