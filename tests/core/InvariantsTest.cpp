@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "host/Progress.h"
 #include "model/ArcCollection.h"
 #include "model/Links.h"
+#include "model/NetFile.h"
 #include "support/InvariantsFixture.h"
 
 namespace tessaly::invariants {
@@ -377,6 +379,46 @@ TEST_F(InvariantsTest, AnEliminationPastTheRowLimitStopsWithAMessage) {
   EXPECT_EQ(session.PStepCounter(), 0);
   EXPECT_EQ(session.Matrix(kTabPStepByStep).Rows(), 284);
   EXPECT_TRUE(session.PropertyLines().empty());
+}
+
+// The support of each row (the labels of its non-zero columns), with every
+// entry 1 as the nets below have it.
+std::set<std::set<std::string>> Supports(const T2DMatrix& m) {
+  std::set<std::set<std::string>> supports;
+  for (int r = 0; r < m.Rows(); ++r) {
+    std::set<std::string> support;
+    for (int c = 0; c < m.Cols(); ++c) {
+      if (m.Get(r, c) == 0) continue;
+      EXPECT_EQ(m.Get(r, c), 1) << m.RowLabels()[static_cast<std::size_t>(r) + 1];
+      support.insert(m.ColLabels()[static_cast<std::size_t>(c) + 1]);
+    }
+    supports.insert(support);
+  }
+  return supports;
+}
+
+// Three philosophers who take the left fork, then the right one, then put
+// both back. Each philosopher is in one state, each fork is on the table or
+// in one of two hands, and a meal is one round of three firings; all of that
+// holds although the net deadlocks once everyone holds a left fork, which
+// only the reachability graph shows.
+TEST_F(InvariantsTest, TheDiningPhilosophersHaveAnInvariantPerPhilosopherAndPerFork) {
+  LoadNet(doc, std::filesystem::path(TESSALY_TEST_DATA_DIR) / "nets" / "dining_philosophers.pn2");
+  InvariantsSession session(doc);
+  session.Calculate();
+  std::set<std::set<std::string>> philosophers, forks, meals;
+  for (int i = 1; i <= 3; ++i) {
+    const std::string n = std::to_string(i), previous = std::to_string((i + 1) % 3 + 1);
+    philosophers.insert({"think" + n, "left" + n, "eat" + n});
+    forks.insert({"fork" + n, "left" + n, "eat" + n, "eat" + previous});
+    meals.insert({"takeL" + n, "takeR" + n, "put" + n});
+  }
+  std::set<std::set<std::string>> pInvariants = philosophers;
+  pInvariants.insert(forks.begin(), forks.end());
+  EXPECT_EQ(Supports(session.Matrix(kTabPInvariants)), pInvariants);
+  EXPECT_EQ(Supports(session.Matrix(kTabTInvariants)), meals);
+  EXPECT_EQ(session.PropertyLines(), (std::vector<std::string>{"The Net is Bounded, K=1 !", "The Net is Live !",
+                                                               "The Net is Reinitialisible !"}));
 }
 
 // A gauge that records what it is shown and asks to stop at a given call.
