@@ -113,6 +113,7 @@ void TfmInvar::BuildControls() {
   notFound_->setFont(bold);
 
   pages_ = new QStackedWidget;
+  pages_->setObjectName("pnMatrix");
   pages_->addWidget(grid_);
   pages_->addWidget(notFound_);
 
