@@ -9,12 +9,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -39,6 +41,8 @@ constexpr int kMemoLines = 3;
 // are measured for it: a matrix can have thousands.
 constexpr int kWidestColumn = 160;
 constexpr int kRowsMeasured = 200;
+constexpr const char* kNarrowestEntry = "-0000";
+constexpr int kCellPadding = 12;
 
 // The gauge below the grid and the window's stop request; events are
 // dispatched at most this often, so that the elimination does not pay for
@@ -76,8 +80,11 @@ TfmInvar::TfmInvar(const model::TKelDesigner& document, QWidget* parent) : QDial
   setObjectName("fmInvar");
   setWindowTitle(invariants::kInvariantsCaption);
   setMinimumWidth(invariants::kInvariantsMinimumWidth);
-  resize(kInitialWidth, kInitialHeight);
   BuildControls();
+  calculate_->setFocus();
+  // Wide enough to show every tab without scrolling the tab bar.
+  const QMargins margins = layout()->contentsMargins();
+  resize(std::max(kInitialWidth, tabs_->sizeHint().width() + margins.left() + margins.right()), kInitialHeight);
   ShowTab();
 }
 
@@ -101,6 +108,10 @@ void TfmInvar::BuildControls() {
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->horizontalHeader()->setResizeContentsPrecision(kRowsMeasured);
   grid_->horizontalHeader()->setMaximumSectionSize(kWidestColumn);
+  // Room for small whole numbers, so that a grid of ones and zeros is not
+  // squeezed into slivers.
+  grid_->horizontalHeader()->setMinimumSectionSize(grid_->fontMetrics().horizontalAdvance(kNarrowestEntry) +
+                                                   kCellPadding);
   grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
 
   notFound_ = new QLabel(invariants::kInvariantsNotFound);
@@ -121,7 +132,10 @@ void TfmInvar::BuildControls() {
   memo_->setObjectName("mmProperties");
   memo_->setAccessibleName("Net properties");
   memo_->setReadOnly(true);
-  memo_->setFixedHeight(memo_->fontMetrics().lineSpacing() * kMemoLines +
+  // Text lines are laid out a little taller than the font's line spacing:
+  // half a line to spare keeps the scroll bar away.
+  const int lineSpacing = memo_->fontMetrics().lineSpacing();
+  memo_->setFixedHeight(lineSpacing * kMemoLines + lineSpacing / 2 +
                         static_cast<int>(memo_->document()->documentMargin() * 2) + memo_->frameWidth() * 2);
   memo_->hide();
 
@@ -228,11 +242,14 @@ void TfmInvar::ShowMemo() {
 
 void TfmInvar::SetWorking(bool working) {
   working_ = working;
+  // Disabling the pressed button would move the focus on; it comes back.
+  if (working) focusBeforeWork_ = focusWidget();
   for (QWidget* control : std::initializer_list<QWidget*>{tabs_, calculate_, step_, save_}) {
     control->setEnabled(!working);
   }
   gauge_->setValue(0);
   gauge_->setVisible(working);
+  if (!working && focusBeforeWork_) focusBeforeWork_->setFocus();
   if (working) {
     // The gauge appears before the first column is done.
     QCoreApplication::processEvents();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include "analysis/invariants/InvariantsSession.h"
 
@@ -78,6 +79,7 @@ class TfmInvar : public QDialog {
   // A close request during work: it stops the elimination, and the window
   // closes once the elimination has returned.
   bool closePending_ = false;
+  QPointer<QWidget> focusBeforeWork_;
 };
 
 // The "Structural analysis" command: builds the matrices of the document's
