@@ -218,6 +218,47 @@ class InvariantsWindowTest : public QObject {
     QVERIFY(philosophers.window->Session().PropertyLines().empty());
   }
 
+  void anEliminationPastTheRowLimitIsAnErrorAndTheWindowStays() {
+    // One transition between 142 input and 142 output places: eliminating
+    // it would combine 142 x 142 rows.
+    QTemporaryDir folder;
+    const QString path = folder.filePath("fan.pn2");
+    {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      const QByteArray formula = "<weight formula=\"RefV\" Value_Reference=\"1\" Value_Actual=\"1\" />";
+      file.write("<object class=\"TclsTransTimed\" name=\"t\" left=\"0\" top=\"0\" group=\"\" size=\"osNormal\" "
+                 "angle=\"0\">\r\n</object>\r\n");
+      for (int k = 0; k < 2 * 142; ++k) {
+        const QByteArray place = "p" + QByteArray::number(1000 + k), arc = "L" + QByteArray::number(k);
+        file.write("<object class=\"TclsNodeDiscrete\" name=\"" + place + "\" left=\"0\" top=\"0\" group=\"\" name=\"" +
+                   place + "\" size=\"osNormal\" capacity=\"9999\" markers=\"0\">\r\n</object>\r\n");
+        const QByteArray ends = k < 142 ? "src=\"" + place + "\" dst=\"t\"" : "src=\"t\" dst=\"" + place + "\"";
+        file.write("<object class=\"TclsLinkNormal\" name=\"" + arc + "\" group=\"\" name=\"" + arc + "\" " + ends +
+                   ">\r\n" + formula + "\r\n</object>\r\n");
+      }
+    }
+    TfmMain main;
+    QVERIFY(main.OpenNet(path.toStdString()));
+    TfmInvar window(main.Document(), &main);
+    window.show();
+    QString message;
+    bool workingUnderTheMessage = true;
+    OnNextModal<QMessageBox> dismiss([&](QMessageBox& box) {
+      message = box.text();
+      workingUnderTheMessage = window.Working();
+      box.accept();
+    });
+    window.findChild<QPushButton*>("btCalculate")->click();
+    QVERIFY(!workingUnderTheMessage);
+    QVERIFY2(message.startsWith("Structural analysis stopped: eliminating \"t\" would need 20164 rows"),
+             qPrintable(message));
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.Working());
+    QVERIFY(window.findChild<QPushButton*>("btCalculate")->isEnabled());
+    QVERIFY(window.findChild<QPlainTextEdit*>("mmProperties")->isHidden());
+  }
+
   void theCommandRefusesNetsWithoutStructureBeforeAnyWindow() {
     struct Case {
       const char* net;

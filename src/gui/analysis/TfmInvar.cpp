@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "analysis/TfmInvarGridModel.h"
@@ -173,18 +174,11 @@ void TfmInvar::BuildControls() {
 }
 
 void TfmInvar::Calculate() {
-  if (working_) return;
-  SetWorking(true);
   bool completed = false;
-  try {
-    WindowProgress progress(*gauge_, closePending_);
-    completed = session_.Calculate(progress);
-  } catch (const invariants::InvariantsError& error) {
-    ShowError(error.what());
-  }
-  SetWorking(false);
-  if (closePending_) {
-    QDialog::reject();
+  if (!Work([&] {
+        WindowProgress progress(*gauge_, closePending_);
+        completed = session_.Calculate(progress);
+      })) {
     return;
   }
   ShowTab();
@@ -192,17 +186,29 @@ void TfmInvar::Calculate() {
 }
 
 void TfmInvar::StepByStep() {
-  if (working_) return;
-  SetWorking(true);
-  try {
-    session_.StepByStep();
-  } catch (const invariants::InvariantsError& error) {
-    ShowError(error.what());
-  }
-  SetWorking(false);
+  if (!Work([this] { session_.StepByStep(); })) return;
   const QSignalBlocker quiet(tabs_);
   tabs_->setCurrentIndex(session_.CurrentTab());
   ShowTab();
+}
+
+bool TfmInvar::Work(const std::function<void()>& elimination) {
+  if (working_) return false;
+  SetWorking(true);
+  std::string error;
+  try {
+    elimination();
+  } catch (const invariants::InvariantsError& refusal) {
+    error = refusal.what();
+  }
+  SetWorking(false);
+  if (closePending_) {
+    QDialog::reject();
+    return false;
+  }
+  // What was eliminated before the refusal stays, and is shown after it.
+  if (!error.empty()) ShowError(error);
+  return true;
 }
 
 void TfmInvar::SaveToFile() {

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <functional>
+#include <string>
 
 #include "analysis/invariants/InvariantsSession.h"
 
@@ -59,6 +61,10 @@ class TfmInvar : public QDialog {
   // The current tab's matrix, or the "not found" panel in its place.
   void ShowTab();
   void ShowMemo();
+  // Runs an elimination with the commands that would start another one
+  // disabled, and shows its refusal if it raises one. False when the window
+  // was closed meanwhile, or work was already running.
+  bool Work(const std::function<void()>& elimination);
   void SetWorking(bool working);
   void ShowError(const std::string& text);
 
