@@ -4,17 +4,21 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "analysis/invariants/Elimination.h"
 #include "analysis/invariants/IncidenceMatrix.h"
 #include "analysis/invariants/InvariantFile.h"
+#include "host/Progress.h"
 #include "model/ArcCollection.h"
 #include "model/Links.h"
+#include "model/NetFile.h"
 #include "support/InvariantsFixture.h"
 
 namespace tessaly::invariants {
@@ -329,11 +333,13 @@ TEST_F(InvariantsTest, StepByStepAdvancesPThenTOneColumnAPressAndCalculateFinish
     stepped.StepByStep();
     ++presses;
     EXPECT_EQ(stepped.PStepCounter(), presses);
+    EXPECT_EQ(stepped.CurrentTab(), kTabPStepByStep);
     EXPECT_TRUE(stepped.PropertyLines().empty());
   }
   EXPECT_TRUE(stepped.StepInProgress());
   stepped.StepByStep();
   EXPECT_EQ(stepped.TStepCounter(), 1);
+  EXPECT_EQ(stepped.CurrentTab(), kTabTStepByStep);
   EXPECT_FALSE(stepped.TFinished());
 
   // Calculate takes over from there.
@@ -373,6 +379,90 @@ TEST_F(InvariantsTest, AnEliminationPastTheRowLimitStopsWithAMessage) {
   EXPECT_EQ(session.PStepCounter(), 0);
   EXPECT_EQ(session.Matrix(kTabPStepByStep).Rows(), 284);
   EXPECT_TRUE(session.PropertyLines().empty());
+}
+
+// The support of each row (the labels of its non-zero columns), with every
+// entry 1 as the nets below have it.
+std::set<std::set<std::string>> Supports(const T2DMatrix& m) {
+  std::set<std::set<std::string>> supports;
+  for (int r = 0; r < m.Rows(); ++r) {
+    std::set<std::string> support;
+    for (int c = 0; c < m.Cols(); ++c) {
+      if (m.Get(r, c) == 0) continue;
+      EXPECT_EQ(m.Get(r, c), 1) << m.RowLabels()[static_cast<std::size_t>(r) + 1];
+      support.insert(m.ColLabels()[static_cast<std::size_t>(c) + 1]);
+    }
+    supports.insert(support);
+  }
+  return supports;
+}
+
+// Three philosophers who take the left fork, then the right one, then put
+// both back. Each philosopher is in one state, each fork is on the table or
+// in one of two hands, and a meal is one round of three firings; all of that
+// holds although the net deadlocks once everyone holds a left fork, which
+// only the reachability graph shows.
+TEST_F(InvariantsTest, TheDiningPhilosophersHaveAnInvariantPerPhilosopherAndPerFork) {
+  LoadNet(doc, std::filesystem::path(TESSALY_TEST_DATA_DIR) / "nets" / "dining_philosophers.pn2");
+  InvariantsSession session(doc);
+  session.Calculate();
+  std::set<std::set<std::string>> philosophers, forks, meals;
+  for (int i = 1; i <= 3; ++i) {
+    const std::string n = std::to_string(i), previous = std::to_string((i + 1) % 3 + 1);
+    philosophers.insert({"think" + n, "left" + n, "eat" + n});
+    forks.insert({"fork" + n, "left" + n, "eat" + n, "eat" + previous});
+    meals.insert({"takeL" + n, "takeR" + n, "put" + n});
+  }
+  std::set<std::set<std::string>> pInvariants = philosophers;
+  pInvariants.insert(forks.begin(), forks.end());
+  EXPECT_EQ(Supports(session.Matrix(kTabPInvariants)), pInvariants);
+  EXPECT_EQ(Supports(session.Matrix(kTabTInvariants)), meals);
+  EXPECT_EQ(session.PropertyLines(), (std::vector<std::string>{"The Net is Bounded, K=1 !", "The Net is Live !",
+                                                               "The Net is Reinitialisible !"}));
+}
+
+// A gauge that records what it is shown and asks to stop at a given call.
+class StoppingProgress : public Progress {
+ public:
+  explicit StoppingProgress(int stopAtCall) : stopAtCall_(stopAtCall) {}
+  void SetGauge(int percent) override { gauge.push_back(percent); }
+  void ProcessEvents() override { ++calls_; }
+  bool StopRequested() const override { return calls_ == stopAtCall_; }
+  std::vector<int> gauge;
+
+ private:
+  int stopAtCall_, calls_ = 0;
+};
+
+TEST_F(InvariantsTest, CalculateReportsEachColumnAndAStopLeavesItResumable) {
+  // A ring of five places: each elimination takes several columns.
+  std::vector<TclsNodeDiscrete*> places;
+  for (int k = 1; k <= 5; ++k) places.push_back(&Place("p" + std::to_string(k), k == 1 ? 1 : 0));
+  for (int k = 1; k <= 5; ++k) {
+    auto& t = Transition("t" + std::to_string(k));
+    Arc(*places[static_cast<std::size_t>(k - 1)], t);
+    Arc(t, *places[static_cast<std::size_t>(k % 5)]);
+  }
+  InvariantsSession reference(doc);
+  StoppingProgress never(0);
+  EXPECT_TRUE(reference.Calculate(never));
+  ASSERT_FALSE(never.gauge.empty());
+  EXPECT_TRUE(std::is_sorted(never.gauge.begin(), never.gauge.end()));
+  EXPECT_EQ(never.gauge.back(), 100);
+
+  InvariantsSession stopped(doc);
+  StoppingProgress first(1);
+  EXPECT_FALSE(stopped.Calculate(first));
+  EXPECT_EQ(stopped.PStepCounter(), 1);
+  EXPECT_EQ(first.gauge, std::vector<int>{10});  // one column of ten
+  EXPECT_FALSE(stopped.MemoVisible());
+  EXPECT_TRUE(stopped.PropertyLines().empty());
+  EXPECT_FALSE(stopped.PInvariantsNotFound());
+
+  stopped.Calculate();
+  for (int tab = 0; tab < kTabCount; ++tab) EXPECT_EQ(stopped.Grid(tab), reference.Grid(tab)) << "tab " << tab;
+  EXPECT_EQ(stopped.PropertyLines(), reference.PropertyLines());
+  EXPECT_EQ(reference.PropertyLines().front(), "The Net is Bounded, K=1 !");
 }
 
 class InvariantFileTest : public InvariantsTest {

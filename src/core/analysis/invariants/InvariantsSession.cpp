@@ -1,10 +1,12 @@
 #include "analysis/invariants/InvariantsSession.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "analysis/invariants/IncidenceMatrix.h"
 #include "analysis/invariants/InvariantFile.h"
 #include "analysis/invariants/InvariantProperties.h"
+#include "host/Progress.h"
 
 namespace tessaly::invariants {
 
@@ -58,6 +60,8 @@ InvariantsSession::InvariantsSession(const model::TKelDesigner& document) {
   matrices_[kTabPIncidence] = cp;
   matrices_[kTabTIncidence] = ct;
   initialTokens_ = std::move(net->initialTokens);
+  pColumns_ = cp.Cols();
+  tColumns_ = ct.Cols();
   p_ = std::make_unique<Elimination>(cp, matrices_[kTabPInvariants]);
   t_ = std::make_unique<Elimination>(ct, matrices_[kTabTInvariants]);
 }
@@ -65,22 +69,48 @@ InvariantsSession::InvariantsSession(const model::TKelDesigner& document) {
 InvariantsSession::~InvariantsSession() = default;
 
 void InvariantsSession::Calculate() {
+  Progress silent;
+  Calculate(silent);
+}
+
+bool InvariantsSession::Calculate(Progress& progress) {
   stepInProgress_ = false;
-  p_->Run();
-  pNotFound_ = !p_->Found();
-  t_->Run();
-  tNotFound_ = !t_->Found();
+  // A finished elimination counts all its columns: it may end early.
+  const auto percentDone = [this] {
+    const int done = (p_->Finished() ? pColumns_ : p_->ColumnsDone()) + (t_->Finished() ? tColumns_ : t_->ColumnsDone());
+    return static_cast<int>(100LL * done / std::max(1, pColumns_ + tColumns_));
+  };
+  struct Computation {
+    Elimination& elimination;
+    bool& notFound;
+  };
+  for (const Computation& computation : {Computation{*p_, pNotFound_}, Computation{*t_, tNotFound_}}) {
+    while (!computation.elimination.Step()) {
+      progress.SetGauge(percentDone());
+      progress.ProcessEvents();
+      if (progress.StopRequested()) {
+        stepInProgress_ = true;
+        return false;
+      }
+    }
+    computation.notFound = !computation.elimination.Found();
+  }
+  progress.SetGauge(100);
   propertyLines_ = invariants::PropertyLines(matrices_[kTabPInvariants], p_->Found(), matrices_[kTabTInvariants], t_->Found(),
                                  initialTokens_);
   memoVisible_ = true;
+  return true;
 }
 
 void InvariantsSession::StepByStep() {
+  // The press shows the working matrix it changed.
   if (!p_->Finished()) {
     stepInProgress_ = true;
+    currentTab_ = kTabPStepByStep;
     if (p_->Step()) pNotFound_ = !p_->Found();
   } else if (!t_->Finished()) {
     stepInProgress_ = true;
+    currentTab_ = kTabTStepByStep;
     if (t_->Step()) tNotFound_ = !t_->Found();
   }
   stepInProgress_ = !(p_->Finished() && t_->Finished());

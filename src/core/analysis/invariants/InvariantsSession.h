@@ -10,6 +10,10 @@
 #include "analysis/invariants/Elimination.h"
 #include "analysis/invariants/T2DMatrix.h"
 
+namespace tessaly {
+class Progress;
+}
+
 namespace tessaly::model {
 class TKelDesigner;
 }
@@ -60,6 +64,13 @@ class InvariantsSession {
   // --- commands. Both raise InvariantsError when an elimination would pass
   // the row limit; what was done up to the column that stopped stays.
   void Calculate();
+  // The same, reporting after every column how much of both eliminations is
+  // done (the gauge) and dispatching events there. Returns false when the
+  // progress asks to stop: both computations then stand where they were
+  // stopped, as after steps, no property lines are written, and Calculate
+  // later goes on from there.
+  bool Calculate(Progress& progress);
+  // Also makes the S-b-S tab of the computation it advanced the current tab.
   void StepByStep();
   // Returns the name the file was written under (".imf" added to a name
   // without "."). Raises text::TextFileError.
@@ -95,6 +106,8 @@ class InvariantsSession {
   bool pNotFound_ = false, tNotFound_ = false, stepInProgress_ = false, memoVisible_ = false;
   int currentTab_ = kTabPIncidence;
   std::vector<std::string> propertyLines_;
+  // The columns each elimination starts with, for the gauge.
+  int pColumns_ = 0, tColumns_ = 0;
 };
 
 }  // namespace tessaly::invariants
