@@ -1,0 +1,605 @@
+#include "analysis/TfmAnalyze_1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "analysis/TextRowsModel.h"
+#include "app/TfmHelp.h"
+#include "model/KelDesigner.h"
+
+namespace tessaly::gui {
+
+namespace {
+
+using reachability::ReachabilityControls;
+
+constexpr int kMinimumWidth = 240, kMinimumHeight = 425;
+constexpr int kOpeningWidth = 560, kOpeningHeight = 520;
+constexpr int kDefaultMarkingsLimit = 50000, kMaximumMarkingsLimit = 999999;
+// One frame of the firing shown along an arc; eleven frames per arc.
+constexpr int kFrameMilliseconds = 15;
+
+// The window's own context, and each page's in page order.
+constexpr int kWindowHelpContext = 620;
+constexpr int kPageHelpContexts[] = {630, 640, 650, 660};
+
+// Column widths of the lists.
+constexpr int kMarkingColumnWidth = 80;
+constexpr int kBalanceNumberWidth = 30, kBalanceOpenWidth = 70, kBalancePlaceWidth = 30;
+constexpr int kCounterNameWidth = 120;
+
+// While work runs only Stop can be pressed.
+constexpr ReachabilityControls kBusyControls{false, false, false, true, false, false};
+
+QPushButton* MakeButton(const char* text, const char* name, QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setAccessibleName(text);
+  button->setAutoDefault(false);
+  return button;
+}
+
+// The settings' captions begin with four blanks, as the form lays them out.
+QCheckBox* MakeSetting(const char* caption, const char* name, bool checked, QWidget* parent) {
+  auto* box = new QCheckBox(QString("    ") + caption, parent);
+  box->setObjectName(name);
+  box->setAccessibleName(QString(caption).trimmed());
+  box->setChecked(checked);
+  return box;
+}
+
+QLabel* MakeValueLabel(const char* name, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return label;
+}
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+TfmAnalyze_1::TfmAnalyze_1(model::TKelDesigner& document, const std::string& designerCaption, TfmHelp* help,
+                           QWidget* parent)
+    : QDialog(parent),
+      document_(document),
+      help_(help),
+      session_(document, progress_) {
+  setObjectName("fmAnalyze_1");
+  setWindowTitle("Reachability Graph");
+  setAccessibleName("Reachability Graph");
+  setMinimumSize(kMinimumWidth, kMinimumHeight);
+  resize(kOpeningWidth, kOpeningHeight);
+  session_.SetCaption(designerCaption);
+
+  graphModel_ = new TextRowsModel([this](int row) { return session_.GraphRow(row); }, this);
+  graphModel_->SetHeaders({"Marking", "Positions", "Arcs"});
+  graphModel_->SetRightAligned(0);
+  balanceModel_ = new TextRowsModel([this](int row) { return session_.BalanceRow(row); }, this);
+  balanceModel_->SetHeaders({"#", "Open transitions"});
+  countersModel_ = new TextRowsModel(
+      [this](int row) {
+        const auto& [name, count] = session_.TransitionCounters()[static_cast<std::size_t>(row)];
+        return std::vector<std::string>{name, std::to_string(count)};
+      },
+      this);
+  countersModel_->SetHeaders({"Transition", "Counter"});
+
+  pages_ = new QTabWidget(this);
+  pages_->setObjectName("PageControl1");
+  pages_->setAccessibleName("Pages");
+  pages_->addTab(BuildControlsPage(), "Controls");
+  pages_->addTab(BuildGraphPage(), "Reachability Graph");
+  pages_->addTab(BuildBalancePage(), "Balance");
+  pages_->addTab(BuildStatsPage(), "Stats");
+  pages_->setTabVisible(kBalancePage, false);
+  progress_.ShowIn(status_, gauge_);
+
+  btClose_ = MakeButton("Close", "btClose", this);
+  btSaveGraph_ = MakeButton("Save Graph", "btSaveGraph", this);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(btSaveGraph_);
+  buttons->addWidget(btClose_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(pages_, 1);
+  layout->addLayout(buttons);
+
+  connect(btClose_, &QPushButton::clicked, this, &TfmAnalyze_1::CloseClicked);
+  connect(btSaveGraph_, &QPushButton::clicked, this, &TfmAnalyze_1::SaveGraph);
+  ConnectSettings();
+  auto* helpKey = new QShortcut(QKeySequence::HelpContents, this);
+  connect(helpKey, &QShortcut::activated, this, [this] {
+    if (help_ != nullptr) help_->ShowContext(HelpContext());
+  });
+
+  askSavePath = [this] {
+    QFileDialog dialog(this, "Save Graph");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("rag");
+    dialog.setNameFilters({"Text Files (*.txt)", "all files (*.*)"});
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                   : QString();
+  };
+  ShowStatistics();
+  ShowControls(session_.Controls());
+}
+
+// The lists are emptied first: the graph they read goes with the session.
+TfmAnalyze_1::~TfmAnalyze_1() {
+  graphModel_->Show(0);
+  balanceModel_->Show(0);
+  if (!closed_) session_.Close();
+}
+
+int TfmAnalyze_1::HelpContext() const {
+  const int page = pages_->currentIndex();
+  return page >= 0 && page < static_cast<int>(std::size(kPageHelpContexts)) ? kPageHelpContexts[page]
+                                                                           : kWindowHelpContext;
+}
+
+// --- the pages
+
+QWidget* TfmAnalyze_1::BuildControlsPage() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(BuildSettingsGroup());
+  layout->addWidget(BuildGroupSettings());
+  layout->addWidget(BuildCommandsGroup());
+  layout->addStretch(1);
+  return page;
+}
+
+QGroupBox* TfmAnalyze_1::BuildSettingsGroup() {
+  auto* group = new QGroupBox("Analysis settings");
+  group->setObjectName("gbSettings");
+  auto* layout = new QVBoxLayout(group);
+  auto* limitRow = new QHBoxLayout;
+  spinEdit_ = new QSpinBox(group);
+  spinEdit_->setObjectName("SpinEdit");
+  spinEdit_->setRange(1, kMaximumMarkingsLimit);
+  spinEdit_->setValue(kDefaultMarkingsLimit);
+  spinEdit_->setAccessibleName("Markings' limit");
+  auto* limitLabel = new QLabel("    Markings' limit", group);
+  limitLabel->setBuddy(spinEdit_);
+  limitRow->addWidget(spinEdit_);
+  limitRow->addWidget(limitLabel, 1);
+  layout->addLayout(limitRow);
+  resetInitial_ = MakeSetting("Reset initial marking on completion", "CheckBox1", true, group);
+  unboundedControl_ = MakeSetting("Enable unbounded net control ", "cbWTest", true, group);
+  priorityMode_ = MakeSetting("Enable Priority Mode", "CheckBox2", false, group);
+  removeUnsteady_ = MakeSetting("Remove unsteady  markings", "CheckBox3", false, group);
+  balanceCalculation_ = MakeSetting("Balance calculation", "CheckBox4", false, group);
+  for (QCheckBox* box : {resetInitial_, unboundedControl_, priorityMode_, removeUnsteady_, balanceCalculation_}) {
+    layout->addWidget(box);
+  }
+  rgMethod_ = new QGroupBox("Construction algorithm", group);
+  rgMethod_->setObjectName("rgMethod");
+  rgMethod_->setAccessibleName("Construction algorithm");
+  auto* methods = new QHBoxLayout(rgMethod_);
+  classical_ = new QRadioButton("Classical", rgMethod_);
+  classical_->setObjectName("rbClassical");
+  classical_->setAccessibleName("Classical");
+  classical_->setChecked(true);
+  tensorial_ = new QRadioButton("Tenzorial", rgMethod_);
+  tensorial_->setObjectName("rbTenzorial");
+  tensorial_->setAccessibleName("Tenzorial");
+  methods->addWidget(classical_);
+  methods->addWidget(tensorial_);
+  methods->addStretch(1);
+  layout->addWidget(rgMethod_);
+  return group;
+}
+
+QWidget* TfmAnalyze_1::BuildGroupSettings() {
+  auto* row = new QWidget;
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  groupSettings_ = new QCheckBox("Group settings", row);
+  groupSettings_->setObjectName("cbGroupSettings");
+  groupSettings_->setAccessibleName("Group settings");
+  selectGroupLabel_ = new QLabel("Select group", row);
+  selectGroupLabel_->setObjectName("lbSelectGroup");
+  selectGroup_ = new QComboBox(row);
+  selectGroup_->setObjectName("cbSelectGroup");
+  selectGroup_->setAccessibleName("Select group");
+  selectGroup_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  selectGroupLabel_->setBuddy(selectGroup_);
+  selectGroupLabel_->setEnabled(false);
+  selectGroup_->setEnabled(false);
+  layout->addWidget(groupSettings_);
+  layout->addSpacing(12);
+  layout->addWidget(selectGroupLabel_);
+  layout->addWidget(selectGroup_, 1);
+  return row;
+}
+
+QGroupBox* TfmAnalyze_1::BuildCommandsGroup() {
+  auto* group = new QGroupBox("Controls");
+  group->setObjectName("gbControls");
+  auto* layout = new QGridLayout(group);
+  btBuild_ = MakeButton("Build graph", "btBuildGraph", group);
+  btAnalyse_ = MakeButton("Behavioural analysis", "btBehavioural", group);
+  gauge_ = new QProgressBar(group);
+  gauge_->setObjectName("pbGauge");
+  gauge_->setAccessibleName("Progress");
+  gauge_->setRange(0, 100);
+  gauge_->setValue(0);
+  auto* now = new QLabel("Now :", group);
+  QFont underlined = now->font();
+  underlined.setUnderline(true);
+  now->setFont(underlined);
+  status_ = new QLabel("idle", group);
+  status_->setObjectName("lbStatus");
+  status_->setAccessibleName("Now :");
+  btStop_ = MakeButton("Stop", "btStop", group);
+  layout->addWidget(btBuild_, 0, 0);
+  layout->addWidget(btAnalyse_, 0, 1);
+  layout->addWidget(gauge_, 1, 0, 1, 2);
+  auto* statusRow = new QHBoxLayout;
+  statusRow->addWidget(now);
+  statusRow->addWidget(status_, 1);
+  statusRow->addWidget(btStop_);
+  layout->addLayout(statusRow, 2, 0, 1, 2);
+  connect(btBuild_, &QPushButton::clicked, this, &TfmAnalyze_1::BuildGraph);
+  connect(btAnalyse_, &QPushButton::clicked, this, &TfmAnalyze_1::AnalyseBehaviour);
+  connect(btStop_, &QPushButton::clicked, this, &TfmAnalyze_1::StopClicked);
+  return group;
+}
+
+// A list view over rows made on demand: every row is as high as the first,
+// so the view never measures the others.
+QTreeView* TfmAnalyze_1::MakeListView(const char* name, const char* caption, TextRowsModel* model) {
+  auto* view = new QTreeView;
+  view->setObjectName(name);
+  view->setAccessibleName(caption);
+  view->setModel(model);
+  view->setRootIsDecorated(false);
+  view->setUniformRowHeights(true);
+  view->setItemsExpandable(false);
+  view->setAllColumnsShowFocus(true);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  view->header()->setStretchLastSection(true);
+  view->header()->setSectionsMovable(false);
+  return view;
+}
+
+QWidget* TfmAnalyze_1::BuildGraphPage() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  lvGraf_ = MakeListView("lvGraf", "Reachability Graph", graphModel_);
+  lvGraf_->header()->resizeSection(0, kMarkingColumnWidth);
+  layout->addWidget(lvGraf_, 1);
+  duration_ = new QLabel(page);
+  duration_->setObjectName("Label15");
+  duration_->setAccessibleName("Build time");
+  cbTrans_ = new QComboBox(page);
+  cbTrans_->setObjectName("cbTrans");
+  cbTrans_->setAccessibleName("Arc");
+  cbTrans_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  cbTrans_->setMinimumContentsLength(8);
+  btPrevious_ = MakeButton("<<<", "btPrevious", page);
+  btPrevious_->setAccessibleName("Previous marking");
+  btPrevious_->setToolTip("Previous marking");
+  btPrevious_->setEnabled(false);  // the way back along an arc is not offered
+  btNext_ = MakeButton(">>>", "btNext", page);
+  btNext_->setAccessibleName("Fire and go to the next marking");
+  btNext_->setToolTip("Fire and go to the next marking");
+  auto* row = new QHBoxLayout;
+  row->addWidget(duration_, 1);
+  row->addWidget(cbTrans_);
+  row->addWidget(btPrevious_);
+  row->addWidget(btNext_);
+  layout->addLayout(row);
+  connect(lvGraf_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) { RowChosen(current.row()); });
+  connect(btNext_, &QPushButton::clicked, this, &TfmAnalyze_1::FollowArc);
+  return page;
+}
+
+QWidget* TfmAnalyze_1::BuildBalancePage() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  lvBalance_ = MakeListView("lvBalance", "Balance", balanceModel_);
+  lvBalance_->header()->setStretchLastSection(false);
+  layout->addWidget(lvBalance_);
+  connect(lvBalance_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) { RowChosen(current.row()); });
+  return page;
+}
+
+QWidget* TfmAnalyze_1::BuildStatsPage() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  auto* statistic = new QGroupBox(" Net-model Statistic ", page);
+  statistic->setObjectName("gbStatistic");
+  auto* values = new QFormLayout(statistic);
+  const std::pair<const char*, QLabel**> rows[] = {
+      {"Total positions", &positions_},          {"Total transitions", &transitions_},
+      {"Total links", &links_},                  {"Total markers", &markers_},
+      {"Total markings found", &markingsFound_}, {"Steady markings found", &steadyMarkings_}};
+  int number = 0;
+  for (const auto& [caption, label] : rows) {
+    *label = MakeValueLabel(("lbValue" + std::to_string(++number)).c_str(), statistic);
+    (*label)->setAccessibleName(caption);
+    values->addRow(caption, *label);
+  }
+  layout->addWidget(statistic);
+  warning_ = new QLabel("Warning:", page);
+  warning_->setObjectName("lbWarning");
+  limitReached_ = new QLabel("Markings limit reached!", page);
+  limitReached_->setObjectName("lbLimitReached");
+  for (QLabel* label : {warning_, limitReached_}) {
+    label->setStyleSheet("color: red; font-weight: bold");
+    label->hide();
+  }
+  auto* warnings = new QHBoxLayout;
+  warnings->addWidget(warning_);
+  warnings->addWidget(limitReached_, 1);
+  layout->addLayout(warnings);
+
+  auto* behaviour = new QGroupBox(" Behavioural properties : ", page);
+  behaviour->setObjectName("gbProperties");
+  properties_ = new QPlainTextEdit(behaviour);
+  properties_->setObjectName("mmProperties");
+  properties_->setAccessibleName("Behavioural properties");
+  properties_->setReadOnly(true);
+  (new QVBoxLayout(behaviour))->addWidget(properties_);
+  layout->addWidget(behaviour, 1);
+
+  auto* counter = new QGroupBox(" Transition counter ", page);
+  counter->setObjectName("gbCounter");
+  auto* counters = MakeListView("lvCounter", "Transition counter", countersModel_);
+  counters->header()->resizeSection(0, kCounterNameWidth);
+  (new QVBoxLayout(counter))->addWidget(counters);
+  layout->addWidget(counter, 1);
+  return page;
+}
+
+void TfmAnalyze_1::ConnectSettings() {
+  connect(spinEdit_, &QSpinBox::valueChanged, this, [this](int limit) { session_.SetMarkingsLimit(limit); });
+  connect(resetInitial_, &QCheckBox::toggled, this, [this](bool on) { session_.SetResetInitialMarking(on); });
+  connect(unboundedControl_, &QCheckBox::toggled, this, [this](bool on) { session_.SetUnboundedControl(on); });
+  connect(priorityMode_, &QCheckBox::toggled, this, [this](bool on) { session_.SetPriorityMode(on); });
+  connect(removeUnsteady_, &QCheckBox::toggled, this, [this](bool on) {
+    session_.SetRemoveUnsteady(on);
+    if (on) priorityMode_->setChecked(true);
+  });
+  connect(balanceCalculation_, &QCheckBox::toggled, this, [this](bool on) {
+    session_.SetBalanceCalculation(on);
+    pages_->setTabVisible(kBalancePage, on);
+  });
+  connect(tensorial_, &QRadioButton::toggled, this, [this](bool on) {
+    session_.SetAlgorithm(on ? reachability::ConstructionAlgorithm::Tensorial
+                             : reachability::ConstructionAlgorithm::Classical);
+  });
+  connect(groupSettings_, &QCheckBox::toggled, this, &TfmAnalyze_1::GroupSettingsToggled);
+  connect(selectGroup_, &QComboBox::textActivated, this,
+          [this](const QString& tag) { session_.SelectGroup(tag.toStdString()); });
+  session_.SetMarkingsLimit(spinEdit_->value());
+}
+
+void TfmAnalyze_1::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  pages_->setCurrentIndex(kControlsPage);
+  selectGroup_->clear();
+  for (const std::string& tag : session_.GroupTags()) selectGroup_->addItem(Text(tag));
+  btBuild_->setFocus();
+}
+
+void TfmAnalyze_1::GroupSettingsToggled(bool on) {
+  selectGroupLabel_->setEnabled(on);
+  selectGroup_->setEnabled(on);
+  if (on) return;
+  document_.ClearSelection();
+  document_.Refresh();
+}
+
+// --- running the session's commands
+
+void TfmAnalyze_1::Run(const std::function<void()>& command) {
+  busy_ = true;
+  progress_.ClearStop();
+  ShowControls(kBusyControls);
+  try {
+    command();
+  } catch (const std::exception& error) {
+    QMessageBox::critical(this, "Error", Text(error.what()));
+  }
+  busy_ = false;
+  ShowControls(session_.Controls());
+  if (closePending_) FinishClose();
+}
+
+void TfmAnalyze_1::ShowControls(const ReachabilityControls& controls) {
+  for (QWidget* setting : std::initializer_list<QWidget*>{spinEdit_, resetInitial_, unboundedControl_, priorityMode_,
+                                                          removeUnsteady_, balanceCalculation_, rgMethod_,
+                                                          groupSettings_}) {
+    setting->setEnabled(controls.settings);
+  }
+  const bool groupChoice = controls.settings && groupSettings_->isChecked();
+  selectGroupLabel_->setEnabled(groupChoice);
+  selectGroup_->setEnabled(groupChoice);
+  btBuild_->setEnabled(controls.build);
+  btAnalyse_->setEnabled(controls.analyse);
+  btStop_->setEnabled(controls.stop);
+  btClose_->setEnabled(controls.close);
+  btSaveGraph_->setEnabled(controls.saveGraph);
+  const bool idle = !controls.stop;
+  cbTrans_->setEnabled(idle && session_.ArcChoicesEnabled() && cbTrans_->count() > 0);
+  btNext_->setEnabled(idle);
+}
+
+void TfmAnalyze_1::BuildGraph() {
+  pages_->setCurrentIndex(kControlsPage);
+  graphModel_->Show(0);
+  balanceModel_->Show(0);
+  cbTrans_->clear();
+  Run([this] { session_.Build(); });
+  ShowGraph();
+  ShowStatistics();
+  if (session_.GraphBuilt()) pages_->setCurrentIndex(kGraphPage);
+}
+
+void TfmAnalyze_1::AnalyseBehaviour() {
+  properties_->clear();
+  Run([this] { session_.Analyse(); });
+  ShowProperties();
+  pages_->setCurrentIndex(kStatsPage);
+}
+
+void TfmAnalyze_1::StopClicked() {
+  progress_.RequestStop();
+  session_.Stop();
+}
+
+// --- the views
+
+// The lists of a completed graph: the positions caption, one balance column
+// per continuous place, the rows counted, not made, and M0 selected.
+void TfmAnalyze_1::ShowGraph() {
+  duration_->setText(Text(session_.DurationText()));
+  const int rows = session_.RowCount();
+  QStringList graphHeaders{"Marking", rows > 0 ? Text(session_.GraphColumnCaption()) : "Positions", "Arcs"};
+  graphModel_->SetHeaders(graphHeaders);
+  lvGraf_->header()->resizeSection(0, kMarkingColumnWidth);
+  QStringList balanceHeaders{"#", "Open transitions"};
+  for (const std::string& column : session_.BalanceColumns()) balanceHeaders << Text(column);
+  balanceModel_->SetHeaders(balanceHeaders);
+  lvBalance_->header()->resizeSection(0, kBalanceNumberWidth);
+  lvBalance_->header()->resizeSection(1, kBalanceOpenWidth);
+  for (int column = 2; column < balanceHeaders.size(); ++column) {
+    lvBalance_->header()->resizeSection(column, kBalancePlaceWidth);
+  }
+  graphModel_->Show(rows);
+  balanceModel_->Show(session_.BalancePageShown() ? rows : 0);
+  pages_->setTabVisible(kBalancePage, session_.BalancePageShown());
+  if (rows > 0) SelectGraphRow(0);
+  ShowArcChoices();
+}
+
+void TfmAnalyze_1::ShowStatistics() {
+  const reachability::NetStatistics& statistics = session_.Statistics();
+  positions_->setNum(statistics.positions);
+  transitions_->setNum(statistics.transitions);
+  links_->setNum(statistics.links);
+  markers_->setText(QString::number(statistics.markers));
+  markingsFound_->setNum(statistics.markingsFound);
+  steadyMarkings_->setText(Text(statistics.steadyMarkingsFound));
+  warning_->setVisible(session_.LimitLabelsShown());
+  limitReached_->setVisible(session_.LimitLabelsShown());
+}
+
+void TfmAnalyze_1::ShowProperties() {
+  QStringList lines;
+  for (const std::string& line : session_.PropertyLines()) lines << Text(line);
+  properties_->setPlainText(lines.join('\n'));
+  countersModel_->Show(static_cast<int>(session_.TransitionCounters().size()));
+}
+
+// A row chosen in either list: the marking goes into the net (the session
+// has already put it there when the window itself selected the row).
+void TfmAnalyze_1::RowChosen(int row) {
+  if (row < 0 || row >= session_.RowCount()) return;
+  if (row != session_.SelectedRow()) session_.SelectRow(row);
+  ShowArcChoices();
+}
+
+void TfmAnalyze_1::ShowArcChoices() {
+  cbTrans_->clear();
+  for (const std::string& label : session_.ArcChoices()) cbTrans_->addItem(Text(label));
+  if (cbTrans_->count() > 0) cbTrans_->setCurrentIndex(0);
+  cbTrans_->setEnabled(!busy_ && session_.ArcChoicesEnabled() && cbTrans_->count() > 0);
+}
+
+void TfmAnalyze_1::SelectGraphRow(int row) {
+  const QModelIndex index = graphModel_->index(row, 0);
+  lvGraf_->selectionModel()->setCurrentIndex(index,
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  lvGraf_->scrollTo(index);
+}
+
+// ">>>": the chosen arc's transition fires on the canvas, then its target is
+// the selected marking, its row in view and focused.
+void TfmAnalyze_1::FollowArc() {
+  if (busy_ || cbTrans_->currentIndex() < 0) return;
+  busy_ = true;
+  btNext_->setEnabled(false);
+  btClose_->setEnabled(false);
+  session_.FollowArc(cbTrans_->currentIndex(), [this] { WaitFrame(); });
+  busy_ = false;
+  SelectGraphRow(session_.SelectedRow());
+  ShowArcChoices();
+  ShowControls(session_.Controls());
+  lvGraf_->setFocus();
+  if (closePending_) FinishClose();
+}
+
+void TfmAnalyze_1::WaitFrame() {
+  QEventLoop loop;
+  QTimer::singleShot(kFrameMilliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void TfmAnalyze_1::SaveGraph() {
+  if (session_.Graph() == nullptr || !askSavePath) return;
+  const QString path = askSavePath();
+  if (path.isEmpty()) return;
+  session_.SaveGraph(path.toStdString());
+}
+
+// --- closing
+
+void TfmAnalyze_1::CloseClicked() {
+  if (busy_) {
+    closePending_ = true;
+    return;
+  }
+  FinishClose();
+}
+
+void TfmAnalyze_1::FinishClose() {
+  closePending_ = false;
+  graphModel_->Show(0);
+  balanceModel_->Show(0);
+  if (!closed_) session_.Close();
+  closed_ = true;
+  done(QDialog::Accepted);
+}
+
+void TfmAnalyze_1::reject() {
+  if (busy_) {
+    closePending_ = true;
+    return;
+  }
+  graphModel_->Show(0);
+  balanceModel_->Show(0);
+  if (!closed_) session_.Close();
+  closed_ = true;
+  QDialog::reject();
+}
+
+}  // namespace tessaly::gui
