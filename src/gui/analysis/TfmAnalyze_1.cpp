@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "analysis/TextRowsModel.h"
@@ -34,7 +35,7 @@ namespace {
 using reachability::ReachabilityControls;
 
 constexpr int kMinimumWidth = 240, kMinimumHeight = 425;
-constexpr int kOpeningWidth = 560, kOpeningHeight = 520;
+constexpr int kOpeningWidth = 640, kOpeningHeight = 520;
 constexpr int kDefaultMarkingsLimit = 50000, kMaximumMarkingsLimit = 999999;
 // One frame of the firing shown along an arc; eleven frames per arc.
 constexpr int kFrameMilliseconds = 15;
@@ -47,6 +48,8 @@ constexpr int kPageHelpContexts[] = {630, 640, 650, 660};
 constexpr int kMarkingColumnWidth = 80;
 constexpr int kBalanceNumberWidth = 30, kBalanceOpenWidth = 70, kBalancePlaceWidth = 30;
 constexpr int kCounterNameWidth = 120;
+// Room around a fitted column's text: the cell's margins and a gap.
+constexpr int kColumnPadding = 16;
 
 // While work runs only Stop can be pressed.
 constexpr ReachabilityControls kBusyControls{false, false, false, true, false, false};
@@ -495,10 +498,25 @@ void TfmAnalyze_1::ShowGraph() {
     lvBalance_->header()->resizeSection(column, kBalancePlaceWidth);
   }
   graphModel_->Show(rows);
+  if (rows > 0) FitPositionsColumn();
   balanceModel_->Show(session_.BalancePageShown() ? rows : 0);
   pages_->setTabVisible(kBalancePage, session_.BalancePageShown());
   if (rows > 0) SelectGraphRow(0);
   ShowArcChoices();
+}
+
+// The positions column as wide as its caption and the values of the first
+// and last markings (their texts are as long as any in most graphs), without
+// measuring every row. A caption longer than a third of the list is cut short
+// rather than push the arcs out of sight.
+void TfmAnalyze_1::FitPositionsColumn() {
+  const int caption = lvGraf_->header()->fontMetrics().horizontalAdvance(Text(session_.GraphColumnCaption()));
+  int width = std::min(caption, lvGraf_->viewport()->width() / 3);
+  const QFontMetrics metrics(lvGraf_->font());
+  for (int row : {0, session_.RowCount() - 1}) {
+    width = std::max(width, metrics.horizontalAdvance(Text(session_.GraphRow(row)[1])));
+  }
+  lvGraf_->header()->resizeSection(1, width + kColumnPadding);
 }
 
 void TfmAnalyze_1::ShowStatistics() {

@@ -91,6 +91,7 @@ class TfmAnalyze_1 : public QDialog {
 
   // --- showing the session's state
   void ShowGraph();
+  void FitPositionsColumn();
   void ShowStatistics();
   void ShowProperties();
   void RowChosen(int row);
