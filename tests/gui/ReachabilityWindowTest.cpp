@@ -242,6 +242,23 @@ class ReachabilityWindowTest : public QObject {
     QVERIFY(text.endsWith(kTwoPlacesGraph));
   }
 
+  // every_class.pn2 holds the continuous place b1: with "Balance
+  // calculation" its balance has a column of its own on the Balance page.
+  void balancePageListsTheContinuousPlaces() {
+    Opened net(DataNet("every_class.pn2"));
+    QVERIFY(net.window);
+    net.Find<QCheckBox>("CheckBox4")->setChecked(true);
+    net.Click("btBuildGraph");
+    QVERIFY(net.Find<QTabWidget>("PageControl1")->isTabVisible(TfmAnalyze_1::kBalancePage));
+    QAbstractItemModel* balance = net.Find<QTreeView>("lvBalance")->model();
+    QCOMPARE(balance->rowCount(), 1);
+    QCOMPARE(balance->columnCount(), 3);
+    QCOMPARE(balance->headerData(2, Qt::Horizontal).toString(), QString("b1"));
+    QCOMPARE(net.Cell("lvBalance", 0, 0), QString("M0"));
+    QVERIFY(!net.Cell("lvBalance", 0, 2).isEmpty());
+    QCOMPARE(net.Cell("lvGraf", 0, 1), QString("2,0,12.5"));
+  }
+
   // Tags g1, g2 and s1-2 in two_groups.pn2.
   void groupSelectionSelectsTheGroupsObjects() {
     Opened net(DataNet("two_groups.pn2"));
