@@ -21,6 +21,7 @@
 
 #include "../../bench/KanbanNet.h"
 #include "analysis/TfmAnalyze_1.h"
+#include "app/TfmHelp.h"
 #include "app/TfmMain.h"
 #include "model/KelDesigner.h"
 #include "model/Places.h"
@@ -209,7 +210,14 @@ class ReachabilityWindowTest : public QObject {
     QCOMPARE(arcs->currentText(), QString("T1"));
     QVERIFY(!arcs->isEnabled());
 
+    bool lockedDuringStep = false;
+    QTimer::singleShot(40, net.window.get(), [&] {
+      lockedDuringStep = net.window->Busy() && !net.Find<QPushButton>("btBuildGraph")->isEnabled() &&
+                         !net.Find<QPushButton>("btNext")->isEnabled() && !graf->isEnabled();
+    });
     net.Click("btNext");
+    QVERIFY(lockedDuringStep);
+    QVERIFY(graf->isEnabled());
     QCOMPARE(graf->currentIndex().row(), 2);
     QVERIFY(graf->selectionModel()->isRowSelected(2, {}));
     QVERIFY(graf->hasFocus());
@@ -301,6 +309,11 @@ class ReachabilityWindowTest : public QObject {
       pages->setCurrentIndex(page);
       QCOMPARE(net.window->HelpContext(), contexts[page]);
     }
+    net.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(net.window.get()));
+    QVERIFY(!net.main.Help().isVisible());
+    QTest::keyClick(net.window.get(), Qt::Key_F1);
+    QVERIFY(net.main.Help().isVisible());
     for (QWidget* control : net.window->findChildren<QWidget*>()) {
       if (qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control) ||
           qobject_cast<QSpinBox*>(control) || qobject_cast<QTreeView*>(control) ||

@@ -53,6 +53,8 @@ constexpr int kColumnPadding = 16;
 
 // While work runs only Stop can be pressed.
 constexpr ReachabilityControls kBusyControls{false, false, false, true, false, false};
+// While a step along an arc is shown nothing can be pressed.
+constexpr ReachabilityControls kAnimatingControls{false, false, false, false, false, false};
 
 QPushButton* MakeButton(const char* text, const char* name, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
@@ -451,9 +453,8 @@ void TfmAnalyze_1::ShowControls(const ReachabilityControls& controls) {
   btStop_->setEnabled(controls.stop);
   btClose_->setEnabled(controls.close);
   btSaveGraph_->setEnabled(controls.saveGraph);
-  const bool idle = !controls.stop;
-  cbTrans_->setEnabled(idle && session_.ArcChoicesEnabled() && cbTrans_->count() > 0);
-  btNext_->setEnabled(idle);
+  cbTrans_->setEnabled(!busy_ && session_.ArcChoicesEnabled() && cbTrans_->count() > 0);
+  btNext_->setEnabled(!busy_);
 }
 
 void TfmAnalyze_1::BuildGraph() {
@@ -564,10 +565,15 @@ void TfmAnalyze_1::SelectGraphRow(int row) {
 // the selected marking, its row in view and focused.
 void TfmAnalyze_1::FollowArc() {
   if (busy_ || cbTrans_->currentIndex() < 0) return;
+  // The frames dispatch events: nothing may change the graph or the chosen
+  // marking while the step is shown.
   busy_ = true;
-  btNext_->setEnabled(false);
-  btClose_->setEnabled(false);
+  ShowControls(kAnimatingControls);
+  lvGraf_->setEnabled(false);
+  lvBalance_->setEnabled(false);
   session_.FollowArc(cbTrans_->currentIndex(), [this] { WaitFrame(); });
+  lvGraf_->setEnabled(true);
+  lvBalance_->setEnabled(true);
   busy_ = false;
   SelectGraphRow(session_.SelectedRow());
   ShowArcChoices();
