@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -73,6 +74,11 @@ class TfmAnalyze_1 : public QDialog {
   QWidget* BuildBalancePage();
   QWidget* BuildStatsPage();
   QTreeView* MakeListView(const char* name, const char* caption, TextRowsModel* model);
+  QLayout* BuildButtonRow();
+
+  // Column widths of the lists.
+  static constexpr int kMarkingColumnWidth = 80;
+  static constexpr int kBalanceNumberWidth = 30, kBalanceOpenWidth = 70, kBalancePlaceWidth = 30;
   void ConnectSettings();
 
   // Runs a command of the session with the window's controls disabled (but
