@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <iterator>
 
 #include "analysis/TextRowsModel.h"
 #include "app/TfmHelp.h"
@@ -124,7 +125,6 @@ int TfmAnalyze_1::HelpContext() const {
   return page >= 0 && page < static_cast<int>(std::size(kPageHelpContexts)) ? kPageHelpContexts[page]
                                                                            : kWindowHelpContext;
 }
-
 
 void TfmAnalyze_1::ConnectSettings() {
   connect(spinEdit_, &QSpinBox::valueChanged, this, [this](int limit) { session_.SetMarkingsLimit(limit); });
