@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -265,6 +266,18 @@ class ReachabilityWindowTest : public QObject {
     QCOMPARE(net.Cell("lvBalance", 0, 0), QString("M0"));
     QVERIFY(!net.Cell("lvBalance", 0, 2).isEmpty());
     QCOMPARE(net.Cell("lvGraf", 0, 1), QString("2,0,12.5"));
+  }
+
+  // "Tenzorial" composes the two groups' graphs into the same lists.
+  void tensorialBuildFillsTheLists() {
+    Opened net(DataNet("two_groups.pn2"));
+    QVERIFY(net.window);
+    net.Find<QRadioButton>("rbTenzorial")->setChecked(true);
+    net.Click("btBuildGraph");
+    QVERIFY(net.window->Session().GraphBuilt());
+    QCOMPARE(net.Graf()->model()->rowCount(), 4);
+    QCOMPARE(net.Cell("lvGraf", 3, 2), QString("[t1>M2;t2>M1;"));
+    QVERIFY(QFile::exists(net.CurrentGraph()));
   }
 
   // Tags g1, g2 and s1-2 in two_groups.pn2.
