@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "analysis/TfmAnalyze_1.h"
 #include "app/TfmEditObjectsProperties.h"
 #include "app/TfmHelp.h"
 #include "editor/DesignerCanvas.h"
@@ -84,6 +85,7 @@ TfmMain::~TfmMain() {
 void TfmMain::BuildMenus() {
   BuildFileMenu();
   BuildEditMenu();
+  BuildAnalysisMenu();
   BuildHelpMenu();
 }
 
@@ -160,6 +162,33 @@ void TfmMain::BuildEditMenu() {
   QAction* objectsProperty = edit->addAction("Object's &Property");
   objectsProperty->setObjectName("acObjectsProperty");
   connect(objectsProperty, &QAction::triggered, this, &TfmMain::EditObjectsProperties);
+}
+
+void TfmMain::BuildAnalysisMenu() {
+  QMenu* analysis = menuBar()->addMenu("&Analysis");
+  analysis->setObjectName("mnAnalysis");
+  QAction* reachability = analysis->addAction("Reachability graph");
+  reachability->setObjectName("acReachabilityGraph");
+  connect(reachability, &QAction::triggered, this, &TfmMain::ReachabilityGraph);
+  QAction* structural = analysis->addAction("Structural analysis");
+  structural->setObjectName("acStructuralAnalysis");
+  connect(structural, &QAction::triggered, this, &TfmMain::StructuralAnalysis);
+  performanceMenu_ = analysis->addMenu("Performance analysis");
+  performanceMenu_->setObjectName("mnPerformanceAnalysis");
+  steadyAction_ = performanceMenu_->addAction("Steady Analysis");
+  steadyAction_->setObjectName("acSteadyAnalysis");
+  transientAction_ = performanceMenu_->addAction("Transient Analysis");
+  transientAction_->setObjectName("acTransientAnalysis");
+  ShowAvailability();
+}
+
+void TfmMain::ShowAvailability() {
+  performanceMenu_->setEnabled(availability_.performance);
+  performanceMenu_->menuAction()->setEnabled(availability_.performance);
+  // The steady-state and transient windows are still to come: until then
+  // their commands stay disabled whatever the graph allows.
+  steadyAction_->setEnabled(false);
+  transientAction_->setEnabled(false);
 }
 
 void TfmMain::BuildHelpMenu() {
@@ -309,6 +338,25 @@ void TfmMain::Simulate() {
   });
   TfmSimlation window(Document(), files_->Caption(), this);
   window.exec();
+}
+
+// Whatever way the window ended, the canvas is handed back and the
+// performance analyses follow what this run left.
+void TfmMain::ReachabilityGraph() {
+  TfmAnalyze_1 window(Document(), files_->Caption(), help_, this);
+  const auto handBack = qScopeGuard([this, &window] {
+    Document().SetUpdateLock(false);
+    Document().Refresh();
+    designer_->Canvas().update();
+    availability_.performance = window.Session().GraphBuilt();
+    availability_.steady = window.Session().NoDeadMarking();
+    ShowAvailability();
+  });
+  window.exec();
+}
+
+void TfmMain::StructuralAnalysis() {
+  // opens the structural analysis window
 }
 
 // A window per opening, over the document of the moment: Open may have

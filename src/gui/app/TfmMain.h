@@ -11,6 +11,7 @@
 
 class QAction;
 class QComboBox;
+class QMenu;
 
 namespace tessaly::gui {
 
@@ -42,6 +43,12 @@ class TfmMain : public QMainWindow {
   // says why) and names it in the designer window's caption.
   bool OpenNet(const std::string& path);
   model::NetFileSession& Files() { return *files_; }
+  // What the last reachability window left: a completed graph opens the
+  // performance analyses, a graph without dead markings the steady one.
+  struct PerformanceAvailability {
+    bool performance = false, steady = false;
+  };
+  const PerformanceAvailability& Availability() const { return availability_; }
   // The picture of the whole net (every object, mode 0) at its extent.
   QImage NetBitmap() const;
 
@@ -53,6 +60,7 @@ class TfmMain : public QMainWindow {
   void BuildMenus();
   void BuildFileMenu();
   void BuildEditMenu();
+  void BuildAnalysisMenu();
   void BuildHelpMenu();
   void BuildToolBar();
   void ShowCaption();
@@ -66,6 +74,9 @@ class TfmMain : public QMainWindow {
   void CopyToClipboard();
   void EditObjectsProperties();
   void Simulate();
+  void ReachabilityGraph();
+  void StructuralAnalysis();
+  void ShowAvailability();
 
   QtHost host_;
   std::unique_ptr<QtTextMeasurer> measurer_;
@@ -76,6 +87,10 @@ class TfmMain : public QMainWindow {
   TfmHelp* help_ = nullptr;
   QComboBox* scale_ = nullptr;
   QAction* exitAction_ = nullptr;
+  QMenu* performanceMenu_ = nullptr;
+  QAction* steadyAction_ = nullptr;
+  QAction* transientAction_ = nullptr;
+  PerformanceAvailability availability_;
   bool placed_ = false;
 };
 

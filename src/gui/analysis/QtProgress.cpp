@@ -1,0 +1,34 @@
+#include "analysis/QtProgress.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace tessaly::gui {
+
+QtProgress::QtProgress() { sinceDispatch_.start(); }
+
+void QtProgress::ShowIn(QLabel* status, QProgressBar* gauge) {
+  status_ = status;
+  gauge_ = gauge;
+}
+
+// The label is repainted at once: a phase that runs without dispatching
+// events would otherwise show its text only after it is over.
+void QtProgress::SetStatus(const std::string& text) {
+  if (status_ == nullptr) return;
+  status_->setText(QString::fromStdString(text));
+  if (status_->isVisible()) status_->repaint();
+}
+
+void QtProgress::SetGauge(int percent) {
+  if (gauge_ != nullptr && gauge_->value() != percent) gauge_->setValue(percent);
+}
+
+void QtProgress::ProcessEvents() {
+  if (sinceDispatch_.elapsed() < kDispatchMilliseconds) return;
+  QCoreApplication::processEvents();
+  sinceDispatch_.restart();
+}
+
+}  // namespace tessaly::gui
