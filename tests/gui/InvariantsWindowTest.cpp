@@ -1,4 +1,5 @@
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -279,13 +280,15 @@ class InvariantsWindowTest : public QObject {
     }
   }
 
-  void theCommandShowsTheWindowModallyAndFreesIt() {
+  void theMenuCommandShowsTheWindowModallyAndHandsTheCanvasBack() {
     TfmMain main;
     QVERIFY(main.OpenNet(TESSALY_TEST_DATA_DIR "/nets/cycle.pn2"));
+    main.Document().SetUpdateLock(true);  // as a failed analysis might leave it
     OnNextModal<TfmInvar> close([](TfmInvar& window) { window.reject(); });
-    RunStructuralAnalysis(&main, main.Document());
+    main.findChild<QAction*>("acStructuralAnalysis")->trigger();
     QVERIFY(close.seen);
     QVERIFY(main.findChildren<TfmInvar*>().isEmpty());
+    QVERIFY(!main.Document().UpdateLock());
   }
 };
 

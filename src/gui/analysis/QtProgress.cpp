@@ -6,7 +6,7 @@
 
 namespace tessaly::gui {
 
-QtProgress::QtProgress() { sinceDispatch_.start(); }
+QtProgress::QtProgress() = default;
 
 void QtProgress::ShowIn(QLabel* status, QProgressBar* gauge) {
   status_ = status;
@@ -25,8 +25,10 @@ void QtProgress::SetGauge(int percent) {
   if (gauge_ != nullptr && gauge_->value() != percent) gauge_->setValue(percent);
 }
 
+// The first call dispatches at once, so that even short work hears a Stop
+// or a close pressed just before it.
 void QtProgress::ProcessEvents() {
-  if (sinceDispatch_.elapsed() < kDispatchMilliseconds) return;
+  if (sinceDispatch_.isValid() && sinceDispatch_.elapsed() < kDispatchMilliseconds) return;
   QCoreApplication::processEvents();
   sinceDispatch_.restart();
 }

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "analysis/TextRowsModel.h"
+#include "common/NamedButton.h"
 
 namespace tessaly::gui {
 
@@ -28,14 +29,6 @@ namespace {
 
 constexpr int kDefaultMarkingsLimit = 50000, kMaximumMarkingsLimit = 999999;
 constexpr int kCounterNameWidth = 120;
-
-QPushButton* MakeButton(const char* text, const char* name, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  button->setAccessibleName(text);
-  button->setAutoDefault(false);
-  return button;
-}
 
 // The settings' captions begin with four blanks, as the form lays them out.
 QCheckBox* MakeSetting(const char* caption, const char* name, bool checked, QWidget* parent) {
@@ -133,8 +126,8 @@ QGroupBox* TfmAnalyze_1::BuildCommandsGroup() {
   auto* group = new QGroupBox("Controls");
   group->setObjectName("gbControls");
   auto* layout = new QGridLayout(group);
-  btBuild_ = MakeButton("Build graph", "btBuildGraph", group);
-  btAnalyse_ = MakeButton("Behavioural analysis", "btBehavioural", group);
+  btBuild_ = NamedButton("Build graph", "btBuildGraph", group);
+  btAnalyse_ = NamedButton("Behavioural analysis", "btBehavioural", group);
   gauge_ = new QProgressBar(group);
   gauge_->setObjectName("pbGauge");
   gauge_->setAccessibleName("Progress");
@@ -147,7 +140,7 @@ QGroupBox* TfmAnalyze_1::BuildCommandsGroup() {
   status_ = new QLabel("idle", group);
   status_->setObjectName("lbStatus");
   status_->setAccessibleName("Now :");
-  btStop_ = MakeButton("Stop", "btStop", group);
+  btStop_ = NamedButton("Stop", "btStop", group);
   layout->addWidget(btBuild_, 0, 0);
   layout->addWidget(btAnalyse_, 0, 1);
   layout->addWidget(gauge_, 1, 0, 1, 2);
@@ -196,11 +189,11 @@ QWidget* TfmAnalyze_1::BuildGraphPage() {
   cbTrans_->setAccessibleName("Arc");
   cbTrans_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   cbTrans_->setMinimumContentsLength(8);
-  btPrevious_ = MakeButton("<<<", "btPrevious", page);
+  btPrevious_ = NamedButton("<<<", "btPrevious", page);
   btPrevious_->setAccessibleName("Previous marking");
   btPrevious_->setToolTip("Previous marking");
   btPrevious_->setEnabled(false);  // the way back along an arc is not offered
-  btNext_ = MakeButton(">>>", "btNext", page);
+  btNext_ = NamedButton(">>>", "btNext", page);
   btNext_->setAccessibleName("Fire and go to the next marking");
   btNext_->setToolTip("Fire and go to the next marking");
   auto* row = new QHBoxLayout;
@@ -275,8 +268,8 @@ QWidget* TfmAnalyze_1::BuildStatsPage() {
 }
 
 QLayout* TfmAnalyze_1::BuildButtonRow() {
-  btClose_ = MakeButton("Close", "btClose", this);
-  btSaveGraph_ = MakeButton("Save Graph", "btSaveGraph", this);
+  btClose_ = NamedButton("Close", "btClose", this);
+  btSaveGraph_ = NamedButton("Save Graph", "btSaveGraph", this);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(btSaveGraph_);

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +24,7 @@
 #include "analysis/invariants/IncidenceMatrix.h"
 #include "app/QtHost.h"
 #include "app/TfmHelp.h"
+#include "common/NamedButton.h"
 #include "host/ProgramFolder.h"
 #include "host/Progress.h"
 
@@ -44,36 +44,6 @@ constexpr int kWidestColumn = 160;
 constexpr int kRowsMeasured = 200;
 constexpr const char* kNarrowestEntry = "-0000";
 constexpr int kCellPadding = 12;
-
-// The gauge below the grid and the window's stop request; events are
-// dispatched at most this often, so that the elimination does not pay for
-// the calls it makes after every column.
-constexpr qint64 kDispatchMilliseconds = 20;
-
-class WindowProgress final : public Progress {
- public:
-  WindowProgress(QProgressBar& gauge, const bool& stop) : gauge_(gauge), stop_(stop) {}
-  void SetGauge(int percent) override { gauge_.setValue(percent); }
-  void ProcessEvents() override {
-    if (clock_.isValid() && clock_.elapsed() < kDispatchMilliseconds) return;
-    QCoreApplication::processEvents();
-    clock_.start();
-  }
-  bool StopRequested() const override { return stop_; }
-
- private:
-  QProgressBar& gauge_;
-  const bool& stop_;
-  QElapsedTimer clock_;
-};
-
-QPushButton* Button(const char* name, const char* caption) {
-  auto* button = new QPushButton(caption);
-  button->setObjectName(name);
-  button->setAccessibleName(caption);
-  button->setAutoDefault(false);
-  return button;
-}
 
 }  // namespace
 
@@ -145,11 +115,12 @@ void TfmInvar::BuildControls() {
   gauge_->setAccessibleName("Elimination progress");
   gauge_->setRange(0, 100);
   gauge_->hide();
+  progress_.ShowIn(nullptr, gauge_);
 
-  calculate_ = Button("btCalculate", "Calculate");
-  step_ = Button("btStep", "Step-by-step");
-  save_ = Button("btSave", "Save to file");
-  close_ = Button("btClose", "Close");
+  calculate_ = NamedButton("Calculate", "btCalculate");
+  step_ = NamedButton("Step-by-step", "btStep");
+  save_ = NamedButton("Save to file", "btSave");
+  close_ = NamedButton("Close", "btClose");
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(calculate_);
@@ -176,8 +147,7 @@ void TfmInvar::BuildControls() {
 void TfmInvar::Calculate() {
   bool completed = false;
   if (!Work([&] {
-        WindowProgress progress(*gauge_, closePending_);
-        completed = session_.Calculate(progress);
+        completed = session_.Calculate(progress_);
       })) {
     return;
   }
@@ -194,6 +164,7 @@ void TfmInvar::StepByStep() {
 
 bool TfmInvar::Work(const std::function<void()>& elimination) {
   if (working_) return false;
+  progress_.ClearStop();  // before the first dispatch, which may bring a close
   SetWorking(true);
   std::string error;
   try {
@@ -268,6 +239,7 @@ void TfmInvar::reject() {
   if (working_) {
     // Taken up by the elimination at its next column.
     closePending_ = true;
+    progress_.RequestStop();
     return;
   }
   QDialog::reject();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "analysis/QtProgress.h"
 #include "analysis/invariants/InvariantsSession.h"
 
 class QLabel;
@@ -85,6 +86,8 @@ class TfmInvar : public QDialog {
   // A close request during work: it stops the elimination, and the window
   // closes once the elimination has returned.
   bool closePending_ = false;
+  // The elimination's gauge; a close request during work is its stop.
+  QtProgress progress_;
   QPointer<QWidget> focusBeforeWork_;
 };
 

@@ -21,6 +21,7 @@
 #include <QToolBar>
 
 #include "analysis/TfmAnalyze_1.h"
+#include "analysis/TfmInvar.h"
 #include "app/TfmEditObjectsProperties.h"
 #include "app/TfmHelp.h"
 #include "editor/DesignerCanvas.h"
@@ -355,8 +356,14 @@ void TfmMain::ReachabilityGraph() {
   window.exec();
 }
 
+// The canvas is repainted afterwards whatever way the window ended.
 void TfmMain::StructuralAnalysis() {
-  // opens the structural analysis window
+  const auto handBack = qScopeGuard([this] {
+    Document().SetUpdateLock(false);
+    Document().Refresh();
+    designer_->Canvas().update();
+  });
+  RunStructuralAnalysis(this, Document());
 }
 
 // A window per opening, over the document of the moment: Open may have
