@@ -16,6 +16,13 @@ class Host {
   virtual void ShowInformation(const std::string& text) = 0;
   // A confirmation with Yes and No; true for Yes.
   virtual bool Confirm(const std::string& text) = 0;
+  // A warning box with one OK button; hosts without a warning of their own
+  // show it as an error.
+  virtual void ShowWarning(const std::string& text) { ShowError(text); }
+  // A question that may also abandon the command under way; hosts that
+  // cannot offer Cancel answer as Confirm does.
+  enum class Answer { Yes, No, Cancel };
+  virtual Answer AskYesNoCancel(const std::string& text) { return Confirm(text) ? Answer::Yes : Answer::No; }
 };
 
 }  // namespace tessaly

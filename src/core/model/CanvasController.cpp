@@ -34,6 +34,7 @@ void CanvasController::LeftDown(const CanvasEvent& event) {
   const double x = event.X(), y = event.Y();
   if (TKelObject* capture = view_.CaptureObject()) {
     capture->MouseDown(event);
+    document_->SetModified(true);
     return;
   }
   if (paletteClass != nullptr) {
@@ -65,13 +66,17 @@ void CanvasController::Place(const CanvasEvent& event) {
     return;
   }
   document_->SelectOnly(&object);
+  document_->SetModified(true);
   document_->Refresh();
 }
 
 void CanvasController::MouseMove(const CanvasEvent& event) {
   const double x = event.X(), y = event.Y();
+  // An object that holds the mouse is being edited: an arc being routed, a
+  // handle or a pivot point being dragged.
   if (TKelObject* capture = view_.CaptureObject()) {
     capture->MouseMove(event);
+    document_->SetModified(true);
   } else if (band_) {
     band_->right = x;
     band_->bottom = y;
@@ -92,6 +97,7 @@ void CanvasController::MouseMove(const CanvasEvent& event) {
       object->RestorePosition();
       object->MoveBy(dx, dy);
     }
+    if (dx != 0 || dy != 0) document_->SetModified(true);
   }
   document_->Refresh();
 }
@@ -114,6 +120,7 @@ void CanvasController::LeftUp(const CanvasEvent& event) {
   }
   if (TKelObject* capture = view_.CaptureObject()) {
     capture->MouseUp(event);
+    document_->SetModified(true);
     return;
   }
   if (band_) {
@@ -157,7 +164,9 @@ void CanvasController::RightDown(const CanvasEvent& event) {
 }
 
 void CanvasController::KeyDown(const CanvasKeyEvent& event) {
-  if (event.key == CanvasKey::Delete) document_->DeleteSelection();
+  if (event.key != CanvasKey::Delete || document_->Selection().empty()) return;
+  document_->DeleteSelection();
+  document_->SetModified(true);
 }
 
 void CanvasController::Paint(graphics::Canvas& canvas) const {

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "host/Host.h"
 #include "model/DesignerCaption.h"
 #include "model/KelDesigner.h"
 #include "model/NetPicture.h"
@@ -36,13 +37,28 @@ void NetFileSession::New() {
   if (askSaveChanges && askSaveChanges()) Save();
   fileName_ = kNewFileName;
   document_->Clear();
+  document_->SetModified(false);
   caption_ = NewNetCaption(kNewFileName);
   document_->Refresh();
+}
+
+bool NetFileSession::SettleChanges() {
+  if (!Modified()) return true;
+  switch (host_.AskYesNoCancel(kSaveChangesQuestion)) {
+    case Host::Answer::Yes:
+      return Save();
+    case Host::Answer::No:
+      return true;
+    case Host::Answer::Cancel:
+      break;
+  }
+  return false;
 }
 
 bool NetFileSession::Modified() const { return document_->Modified(); }
 
 bool NetFileSession::Open() {
+  if (!SettleChanges()) return false;
   const std::string path = askOpenPath ? askOpenPath() : std::string();
   if (path.empty()) return false;
   return OpenPath(path);
@@ -59,12 +75,15 @@ bool NetFileSession::OpenPath(const std::string& path) {
     document_->ShowError(error.what());
     return false;
   }
+  opened->SetModified(false);
   Replace(std::move(opened));
   fileName_ = path;
   lastFolder_ = std::filesystem::path(path).parent_path().string();
   SetOpenedCaption();
   return true;
 }
+
+bool NetFileSession::LoadSample(const std::string& path) { return SettleChanges() && OpenPath(path); }
 
 bool NetFileSession::Save() {
   if (fileName_ == kNewFileName) {

@@ -62,10 +62,18 @@ class NetFileSession {
   std::function<void()> onDocumentReplaced;
 
   void New();
+  // Before a command that would drop unsaved changes (Open, loading a
+  // sample, closing the program): asks "Save the changes ?" with Yes, No and
+  // Cancel when the net was edited. Yes saves (asking for a name for a net
+  // never saved); false when the command should stop, on Cancel or when that
+  // save did not happen.
+  bool SettleChanges();
   // False when cancelled or when the read failed (the net is then as it was
   // and the reason was shown).
   bool Open();
   bool OpenPath(const std::string& path);
+  // OpenPath once unsaved changes are settled.
+  bool LoadSample(const std::string& path);
   bool Save();
   bool SaveAs();
 

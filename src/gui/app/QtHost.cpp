@@ -17,4 +17,20 @@ bool QtHost::Confirm(const std::string& text) {
          QMessageBox::Yes;
 }
 
+void QtHost::ShowWarning(const std::string& text) {
+  QMessageBox::warning(parent_, "Warning", QString::fromStdString(text));
+}
+
+Host::Answer QtHost::AskYesNoCancel(const std::string& text) {
+  switch (QMessageBox::question(parent_, "Confirm", QString::fromStdString(text),
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:
+      return Answer::Cancel;
+  }
+}
+
 }  // namespace tessaly::gui

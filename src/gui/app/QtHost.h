@@ -14,6 +14,8 @@ class QtHost final : public Host {
   void ShowError(const std::string& text) override;
   void ShowInformation(const std::string& text) override;
   bool Confirm(const std::string& text) override;
+  void ShowWarning(const std::string& text) override;
+  Answer AskYesNoCancel(const std::string& text) override;
 
  private:
   QWidget* parent_;

@@ -24,6 +24,8 @@
 #include "analysis/TfmInvar.h"
 #include "app/TfmEditObjectsProperties.h"
 #include "app/TfmHelp.h"
+#include "app/SamplesGlyphs.h"
+#include "app/TfmSamples.h"
 #include "editor/DesignerCanvas.h"
 #include "editor/QtCanvas.h"
 #include "editor/TComponentPalette.h"
@@ -44,6 +46,12 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), measurer_(std::make_uni
   files_ = std::make_unique<model::NetFileSession>(host_, *measurer_);
   designer_ = new TfmDesignerForm(Document(), this);
   inspector_ = new TfmPropertyInspector(Document(), this);
+  samples_ = new TfmSamples(host_, model::SamplesSession::ProgramSamplesFolder(), this);
+  samples_->Session().load = [this](const std::string& path) {
+    const bool loaded = files_->LoadSample(path);
+    ShowCaption();
+    return loaded;
+  };
   files_->onDocumentReplaced = [this] {
     designer_->ShowDocument(Document());
     inspector_->ShowDocument(Document());
@@ -77,6 +85,8 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), measurer_(std::make_uni
 // The inspector and the designer window go first, while the document they
 // show still exists.
 TfmMain::~TfmMain() {
+  delete samples_;
+  samples_ = nullptr;
   delete inspector_;
   inspector_ = nullptr;
   delete designer_;
@@ -112,10 +122,12 @@ void TfmMain::BuildFileMenu() {
   add("&Save", "acSave", QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
     files_->Save();
     ShowCaption();
+    RefreshSamples();
   });
   add("Save &As...", "acSaveAsGraf", QKeySequence(), [this] {
     files_->SaveAs();
     ShowCaption();
+    RefreshSamples();
   });
   QAction* newWindow = file->addAction("New &Window");
   newWindow->setObjectName("acNewWindow");
@@ -144,9 +156,7 @@ void TfmMain::BuildEditMenu() {
     action->setEnabled(false);
   }
   edit->addSeparator();
-  // The samples browser comes with the next step of the editor; until then
-  // its command is there but disabled. F11 toggles the inspector from any of
-  // the program's windows.
+  // F11 toggles the inspector from any of the program's windows.
   QMenu* view = menuBar()->addMenu("&View");
   view->setObjectName("mnView");
   QAction* inspector = view->addAction("Object &Inspector");
@@ -156,7 +166,7 @@ void TfmMain::BuildEditMenu() {
   connect(inspector, &QAction::triggered, this, [this] { inspector_->Toggle(); });
   QAction* samples = view->addAction("&Samples");
   samples->setObjectName("acSamples");
-  samples->setEnabled(false);
+  connect(samples, &QAction::triggered, this, &TfmMain::ToggleSamples);
   QAction* copy = edit->addAction("Copy to C&lipboard");
   copy->setObjectName("acCopyToClipboard");
   connect(copy, &QAction::triggered, this, &TfmMain::CopyToClipboard);
@@ -251,6 +261,13 @@ void TfmMain::BuildToolBar() {
     action->setToolTip(hint);
     bar->addAction(action);
   }
+  samplesButton_ = bar->addAction(BookClosedGlyph(), "Samples");
+  samplesButton_->setObjectName("tbSamples");
+  samplesButton_->setToolTip("Samples");
+  bar->widgetForAction(samplesButton_)->setAccessibleName("Samples");
+  connect(samplesButton_, &QAction::triggered, this, &TfmMain::ToggleSamples);
+  connect(samples_, &TfmSamples::visibilityChanged, this,
+          [this](bool visible) { samplesButton_->setIcon(visible ? BookOpenGlyph() : BookClosedGlyph()); });
   QAction* simulate = bar->addAction("SIMULATION");
   simulate->setObjectName("acSimulation");
   simulate->setToolTip("Simulate");
@@ -303,6 +320,24 @@ void TfmMain::PlaceInspector() {
   inspector_->move(strip.right() + 1 - inspector_->frameGeometry().width(), strip.bottom() + 1);
 }
 
+void TfmMain::PlaceSamples() {
+  const QRect inspector = inspector_->frameGeometry();
+  samples_->move(inspector.left(), inspector.bottom() + 1);
+}
+
+void TfmMain::ToggleSamples() {
+  if (samples_->isVisible()) {
+    samples_->close();
+    return;
+  }
+  PlaceSamples();
+  samples_->show();
+}
+
+void TfmMain::RefreshSamples() {
+  if (samples_->isVisible()) samples_->Refresh();
+}
+
 void TfmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   // The designer window comes up with the strip, in its place below it.
@@ -312,18 +347,26 @@ void TfmMain::showEvent(QShowEvent* event) {
     inspector_->show();
     designer_->show();
     PlaceDesigner();
+    PlaceSamples();
+    samples_->show();
     // Window frames are known only once the windows are up: place them again
     // then, frame and all.
     QTimer::singleShot(0, this, [this] {
       PlaceInspector();
       PlaceDesigner();
+      PlaceSamples();
     });
   }
 }
 
-// With the main window the program ends: the designer window, which refuses
-// to close on its own, goes too.
+// With the main window the program ends, once unsaved changes are saved or
+// given up: the designer window, which refuses to close on its own, goes too.
 void TfmMain::closeEvent(QCloseEvent* event) {
+  if (!files_->SettleChanges()) {
+    event->ignore();
+    return;
+  }
+  samples_->hide();
   designer_->hide();
   inspector_->hide();
   event->accept();

@@ -20,6 +20,7 @@ class TComponentPalette;
 class TfmHelp;
 class TfmDesignerForm;
 class TfmPropertyInspector;
+class TfmSamples;
 
 // The main window: the strip at the top of the screen that carries the
 // menu, the zoom box and the component palette. Its file session holds the
@@ -39,6 +40,8 @@ class TfmMain : public QMainWindow {
   TfmPropertyInspector& Inspector() { return *inspector_; }
   TComponentPalette& Palette() { return *palette_; }
   TfmHelp& Help() { return *help_; }
+  TfmSamples& Samples() { return *samples_; }
+  QAction* SamplesButton() const { return samplesButton_; }
   // Reads a net into the document (a failed read leaves it as it was and
   // says why) and names it in the designer window's caption.
   bool OpenNet(const std::string& path);
@@ -77,6 +80,11 @@ class TfmMain : public QMainWindow {
   void ReachabilityGraph();
   void StructuralAnalysis();
   void ShowAvailability();
+  // The samples window goes directly below the object inspector.
+  void PlaceSamples();
+  void ToggleSamples();
+  // After a net was written: the samples list may have gained the file.
+  void RefreshSamples();
 
   QtHost host_;
   std::unique_ptr<QtTextMeasurer> measurer_;
@@ -85,6 +93,8 @@ class TfmMain : public QMainWindow {
   TfmPropertyInspector* inspector_ = nullptr;
   TComponentPalette* palette_ = nullptr;
   TfmHelp* help_ = nullptr;
+  TfmSamples* samples_ = nullptr;
+  QAction* samplesButton_ = nullptr;
   QComboBox* scale_ = nullptr;
   QAction* exitAction_ = nullptr;
   QMenu* performanceMenu_ = nullptr;

@@ -39,7 +39,9 @@ DesignerCanvas::DesignerCanvas(model::TKelDesigner& document, QWidget* parent)
   // went meanwhile); leaving the box without Enter changes nothing.
   connect(editor_, &QLineEdit::returnPressed, this, [this] {
     if (auto* text = dynamic_cast<model::TclsText*>(controller_.Document().FindObject(editedName_))) {
-      text->SetText(editor_->text().toStdString());
+      const std::string typed = editor_->text().toStdString();
+      if (typed != text->Text()) controller_.Document().SetModified(true);
+      text->SetText(typed);
     }
     editor_->hide();
     update();
