@@ -246,8 +246,8 @@ def machine_repairman():
         "one repairman mending one machine at a time at rate 1 (Trepair).",
         "Analysis > Reachability graph: 4 markings. Then Analysis > Performance",
         "analysis > Steady Analysis, measure the tokens of Up: 2.352 machines run",
-        "on average (the closed form 4.44 / 1.888). Sweep the 1st argument Lmrepair",
-        "from 0.5 to 2 in steps of 0.5 to see how a faster repairman pays off.",
+        "on average (the closed form 4.44 / 1.888 = 2.3517). Sweep the 1st argument",
+        "Lmrepair from 0.5 to 2 by 0.5: 1.795, 2.352, 2.569, 2.679 machines up.",
     ])
     return n
 
