@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessaly {
@@ -31,6 +32,10 @@ class SamplesSession {
   static std::filesystem::path ProgramSamplesFolder();
 
   const std::filesystem::path& Folder() const { return folder_; }
+  void SetFolder(std::filesystem::path folder) {
+    folder_ = std::move(folder);
+    Refresh();
+  }
   // The file names, without their folder, in the order the folder gives them.
   const std::vector<std::string>& Files() const { return files_; }
   // Reads the folder again; a missing folder is an empty list.

@@ -323,6 +323,7 @@ void TfmMain::PlaceInspector() {
 void TfmMain::PlaceSamples() {
   const QRect inspector = inspector_->frameGeometry();
   samples_->move(inspector.left(), inspector.bottom() + 1);
+  samples_->resize(inspector_->width(), samples_->height());
 }
 
 void TfmMain::ToggleSamples() {

@@ -59,6 +59,11 @@ void TfmSamples::Refresh() {
   }
 }
 
+void TfmSamples::SetFolder(std::filesystem::path folder) {
+  session_.SetFolder(std::move(folder));
+  Refresh();
+}
+
 std::optional<int> TfmSamples::CurrentRow() const {
   const QModelIndexList chosen = list_->selectionModel()->selectedIndexes();
   if (chosen.isEmpty()) return std::nullopt;

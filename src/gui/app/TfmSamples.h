@@ -32,6 +32,8 @@ class TfmSamples : public QWidget {
   model::SamplesSession& Session() { return session_; }
   QListView& List() { return *list_; }
   void Refresh();
+  // Lists another folder (the program's own one is the usual).
+  void SetFolder(std::filesystem::path folder);
 
  signals:
   void visibilityChanged(bool visible);
