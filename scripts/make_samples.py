@@ -14,14 +14,24 @@ unchanged.
 import os
 import subprocess
 import sys
-from xml.sax.saxutils import quoteattr
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CHAR_WIDTH = 7  # an estimate of Arial 10 for a text's width; only its hit box uses it
 
 
+ESCAPES = {"%": "%25", ">": "%3E", "<": "%3C", "&": "%26", '"': "%22", "$": "%24", "#": "%23"}
+
+
+def text_attribute(text):
+    """A text attribute as the net files carry it: characters that XML or
+    the file's reader would take for markup are written as %XX, and the
+    element says so."""
+    escaped = "".join(ESCAPES.get(c, c) for c in text)
+    return f'text="{escaped}"' + (' escaped="text"' if escaped != text else "")
+
+
 def formula(tag, text="RefV", reference=1):
-    return f'  <{tag} formula={quoteattr(text)} Value_Reference="{reference}" Value_Actual="1" />\n'
+    return f'  <{tag} formula="{text}" Value_Reference="{reference}" Value_Actual="1" />\n'
 
 
 class Net:
@@ -31,13 +41,24 @@ class Net:
         self.place_groups = {}
         self.arcs = 0
 
-    def _label(self, name, left, top):
+    def _label(self, name, box, where):
+        """The name beside its object: above on the right (ne) or the left
+        (nw), on the right (e), below (s) or below on the left (sw)."""
+        left, top, width, height = box
+        text_width = CHAR_WIDTH * len(name)
+        left, top = {
+            "ne": (left + width + 5, top - 15),
+            "nw": (left - text_width - 5, top - 15),
+            "e": (left + width + 5, top + height // 2 - 8),
+            "s": (left + width // 2 - text_width // 2, top + height + 3),
+            "sw": (left - text_width - 5, top + height + 3),
+        }[where]
         self.parts.append(
             f'<object class="TclsText" name="Text{name}" left="{left}" top="{top}" width="{CHAR_WIDTH * len(name)}" '
-            f'height="16" group="" text={quoteattr(name)}>\n'
+            f'height="16" group="" {text_attribute(name)}>\n'
             '  <font name="Arial" size="10" color="0" style="0" />\n</object>\n')
 
-    def place(self, name, x, y, tokens=0, capacity=9999, group=""):
+    def place(self, name, x, y, tokens=0, capacity=9999, group="", label="ne"):
         left, top = x - 15, y - 15
         self.centres[name] = (x, y)
         self.place_groups[name] = group
@@ -45,7 +66,7 @@ class Net:
             f'<object class="TclsNodeDiscrete" name="{name}" left="{left}" top="{top}" width="30" height="30" '
             f'group="{group}" name="{name}" size="osNormal" capacity="{capacity}" markers="{tokens}">\n'
             + formula("cost") + '</object>\n')
-        self._label(name, left + 35, top - 15)
+        self._label(name, (left, top, 30, 30), label)
 
     def tank(self, name, x, y, level=0, bound_max=100):
         left, top = x - 20, y - 20
@@ -54,34 +75,32 @@ class Net:
             f'<object class="TclsNodeContinuous" name="{name}" left="{left}" top="{top}" width="40" height="40" '
             f'group="" name="{name}" size="osLarge" boundmin="0" boundmax="{bound_max}" level="{level}">\n'
             + formula("cost") + '</object>\n')
-        self._label(name, left + 45, top - 15)
+        self._label(name, (left, top, 40, 40), "ne")
 
-    def _transition(self, cls, name, x, y, formulas, group, horizontal):
+    def _transition(self, cls, name, x, y, formulas, group, horizontal, label):
         width, height = (30, 10) if horizontal else (10, 30)
         left, top = x - width // 2, y - height // 2
         self.centres[name] = (x, y)
         self.parts.append(
             f'<object class="{cls}" name="{name}" left="{left}" top="{top}" width="{width}" height="{height}" '
             f'group="{group}" size="osNormal" angle="0">\n' + "".join(formulas) + '</object>\n')
-        if horizontal:
-            self._label(name, left + width + 10, top - 3)
-        else:
-            self._label(name, left + width + 5, top - 15)
+        self._label(name, (left, top, width, height), label)
 
-    def timed(self, name, x, y, rate="1", delay="1", guard="RefV", priority="RefV", group="", horizontal=False):
+    def timed(self, name, x, y, rate="1", delay="1", guard="RefV", priority="RefV", group="", horizontal=False,
+              label="ne"):
         self._transition("TclsTransTimed", name, x, y,
                          [formula("guard", guard), formula("priority", priority), formula("rate", rate),
-                          formula("delay", delay), formula("reward")], group, horizontal)
+                          formula("delay", delay), formula("reward")], group, horizontal, label)
 
-    def instant(self, name, x, y, weight="1", guard="RefV", priority="RefV", group="", horizontal=False):
+    def instant(self, name, x, y, weight="1", guard="RefV", priority="RefV", group="", label="ne"):
         self._transition("TclsTransInstant", name, x, y,
                          [formula("guard", guard), formula("priority", priority), formula("speed", weight)],
-                         group, horizontal)
+                         group, False, label)
 
-    def continuous(self, name, x, y, speed="1", horizontal=False):
+    def continuous(self, name, x, y, speed="1"):
         self._transition("TclsTransContinuous", name, x, y,
                          [formula("guard"), formula("priority"), formula("expectance", speed),
-                          formula("dispersion", "0")], "", horizontal)
+                          formula("dispersion", "0")], "", False, "ne")
 
     def arc(self, source, destination, weight="RefV", via=(), kind="TclsLinkNormal"):
         self.arcs += 1
@@ -101,15 +120,20 @@ class Net:
 
     def note(self, left, top, title, lines, width=560):
         """The text that says what the net shows and what to try, in a frame."""
-        height = 30 + 20 * len(lines)
+        height = 50 + 20 * len(lines)
         self.parts.append(
             f'<object class="TclsFrame" name="Frame1" left="{left}" top="{top}" width="{width}" height="{height}" '
-            f'group="" text={quoteattr(title)} penstyle="0">\n'
+            f'group="" text="" penstyle="0">\n'
             '  <font name="Arial" size="10" color="8388608" style="1" />\n</object>\n')
+        self.parts.append(
+            f'<object class="TclsText" name="Title" left="{left + 10}" top="{top + 10}" '
+            f'width="{CHAR_WIDTH * len(title)}" height="16" group="" {text_attribute(title)}>\n'
+            '  <font name="Arial" size="10" color="8388608" style="1" />\n</object>\n')
+        top += 20
         for i, line in enumerate(lines):
             self.parts.append(
                 f'<object class="TclsText" name="Note{i + 1}" left="{left + 10}" top="{top + 20 + 20 * i}" '
-                f'width="{CHAR_WIDTH * len(line)}" height="16" group="" text={quoteattr(line)}>\n'
+                f'width="{CHAR_WIDTH * len(line)}" height="16" group="" {text_attribute(line)}>\n'
                 '  <font name="Arial" size="10" color="0" style="0" />\n</object>\n')
 
     def text(self):
@@ -127,7 +151,7 @@ def producer_consumer():
     n.timed("Tdeliver", 380, 100, rate="10")
     n.place("Buffer", 380, 200)
     n.place("Slots", 480, 200, tokens=3)
-    n.timed("Tfetch", 380, 300, rate="10")
+    n.timed("Tfetch", 380, 300, rate="10", label="s")
     n.place("Got", 280, 300)
     n.timed("Tconsume", 180, 300, rate="1")
     n.place("Idle", 80, 300, tokens=1)
@@ -162,16 +186,16 @@ def mutual_exclusion():
         n.place(f"Idle{row}", 80, y, tokens=1)
         n.timed(f"Trequest{row}", 180, y)
         n.place(f"Wait{row}", 280, y)
-        n.timed(f"Tenter{row}", 380, y, rate="5")
+        n.timed(f"Tenter{row}", 380, y, rate="5", label="sw")
         n.place(f"Crit{row}", 480, y)
-        n.timed(f"Tleave{row}", 580, y, rate="2")
+        n.timed(f"Tleave{row}", 580, y, rate="2", label="e")
         n.arc(f"Idle{row}", f"Trequest{row}")
         n.arc(f"Trequest{row}", f"Wait{row}")
         n.arc(f"Wait{row}", f"Tenter{row}")
         n.arc(f"Tenter{row}", f"Crit{row}")
         n.arc(f"Crit{row}", f"Tleave{row}")
         n.arc(f"Tleave{row}", f"Idle{row}", via=[(580, lane), (80, lane)])
-    n.place("Mutex", 480, 200, tokens=1)
+    n.place("Mutex", 480, 200, tokens=1, label="e")
     for row in (1, 2):
         n.arc("Mutex", f"Tenter{row}")
         n.arc(f"Tleave{row}", "Mutex")
@@ -195,9 +219,9 @@ def dining_philosophers():
         n.place(f"Think{i}", x, 100, tokens=1)
         n.timed(f"Tleft{i}", x, 180, horizontal=True)
         n.place(f"HasLeft{i}", x, 260)
-        n.timed(f"Tright{i}", x, 340, horizontal=True)
+        n.timed(f"Tright{i}", x, 340, horizontal=True, label="ne")
         n.place(f"Eat{i}", x, 420)
-        n.timed(f"Trelease{i}", x, 500, horizontal=True)
+        n.timed(f"Trelease{i}", x, 500, horizontal=True, label="s")
         n.arc(f"Think{i}", f"Tleft{i}")
         n.arc(f"Tleft{i}", f"HasLeft{i}")
         n.arc(f"HasLeft{i}", f"Tright{i}")
@@ -280,9 +304,9 @@ def kanban_line():
              ("Busy2", 500), ("Tdone2", 580), ("Ready2", 660), ("Tout", 740)]
     for name, x in steps:
         if name.startswith("T"):
-            n.timed(name, x, 200, rate="2" if name.startswith("Tdone") else "4")
+            n.timed(name, x, 200, rate="2" if name.startswith("Tdone") else "4", label="s")
         else:
-            n.place(name, x, 200)
+            n.place(name, x, 200, label="s")
     for (a, _), (b, _) in zip(steps, steps[1:]):
         n.arc(a, b)
     n.place("Cards1", 260, 100, tokens=2)
@@ -363,7 +387,7 @@ def guards_and_priorities():
     n = Net()
     n.place("Source", 80, 100, tokens=5)
     n.timed("Tarrive", 180, 100)
-    n.place("Request", 280, 100)
+    n.place("Request", 280, 100, label="s")
     # A formula may name only objects that come before it in the file.
     n.place("High", 480, 60)
     n.place("Low", 480, 140)
