@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "host/Host.h"
 #include "support/RecordingHost.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
@@ -171,6 +172,56 @@ TEST_F(NetFileSessionTest, SaveOpenAndNewLeaveTheNetUnmodified) {
     run();
     EXPECT_FALSE(session.Modified()) << command;
   }
+}
+
+// Before Open (and loading a sample, and closing) a changed net is asked
+// about: Yes saves it, No drops the changes, Cancel stops the command; an
+// unchanged net goes on at once.
+TEST_F(NetFileSessionTest, ChangesAreSettledBeforeAnotherNetIsOpened) {
+  const fs::path other = SavedNet("other.pn2", "q1");
+  struct Case {
+    const char* name;
+    bool modified;
+    Host::Answer answer;
+    bool named;  // whether the save dialog gives a name
+    bool opens, saves;
+  };
+  const Case cases[] = {
+      {"unchanged", false, Host::Answer::Cancel, true, true, false},
+      {"Yes", true, Host::Answer::Yes, true, true, true},
+      {"Yes, save dialog cancelled", true, Host::Answer::Yes, false, false, false},
+      {"No", true, Host::Answer::No, true, true, false},
+      {"Cancel", true, Host::Answer::Cancel, true, false, false},
+  };
+  for (const Case& c : cases) {
+    session.New();
+    host.questions.clear();
+    AddPlace("p1");
+    Doc().SetModified(c.modified);
+    host.threeWayAnswer = c.answer;
+    const fs::path mine = folder / (std::string(c.name) + ".pn2");
+    saveAnswer = {c.named ? mine.string() : std::string(), false};
+    openAnswer = other.string();
+    EXPECT_EQ(session.Open(), c.opens) << c.name;
+    // A net kept by the answer is asked about again by the next command.
+    if (!c.opens) {
+      EXPECT_FALSE(session.LoadSample(other.string())) << c.name;
+    }
+    EXPECT_EQ(host.questions, std::vector<std::string>(c.modified ? (c.opens ? 1 : 2) : 0, "Save the changes ?"))
+        << c.name;
+    EXPECT_EQ(fs::exists(mine), c.saves) << c.name;
+    EXPECT_NE(Doc().FindObject(c.opens ? "q1" : "p1"), nullptr) << c.name;
+  }
+}
+
+TEST_F(NetFileSessionTest, LoadingASampleWithoutChangesOpensItAtOnce) {
+  const fs::path sample = SavedNet("sample.pn2", "s1");
+  session.New();
+  EXPECT_TRUE(session.LoadSample(sample.string()));
+  EXPECT_TRUE(host.questions.empty());
+  EXPECT_EQ(session.FileName(), sample.string());
+  EXPECT_NE(Doc().FindObject("s1"), nullptr);
+  EXPECT_FALSE(session.Modified());
 }
 
 }  // namespace

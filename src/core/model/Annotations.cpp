@@ -541,7 +541,9 @@ TclsMarker::TclsMarker(TKelDesigner& document) : TKelObject(document) {}
 bool TclsMarker::PlaceAt(const CanvasEvent& event) {
   if (auto* place = dynamic_cast<TclsNodeDiscrete*>(Document().ObjectAt(event.X(), event.Y()))) {
     // A place refuses a negative count itself.
-    place->SetTokens(place->Tokens() + (event.modifiers.control ? -1 : 1));
+    const auto before = place->Tokens();
+    place->SetTokens(before + (event.modifiers.control ? -1 : 1));
+    if (place->Tokens() != before) Document().SetModified(true);
   }
   return true;
 }

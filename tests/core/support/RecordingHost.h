@@ -30,7 +30,7 @@ class RecordingHost : public Host {
   std::vector<std::string> information;
   std::vector<std::string> questions;
   bool answer = true;
-  Answer threeWayAnswer = Answer::Yes;
+  Answer threeWayAnswer = Answer::No;
 };
 
 }  // namespace tessaly
