@@ -3,13 +3,44 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include "app/SamplesGlyphs.h"
 
 namespace tessaly::gui {
+namespace {
+
+// A row: the selection's highlight, the file glyph 2 pixels in from the
+// row's corner, and the name 8 pixels after the glyph's width.
+class SampleRowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    background.icon = QIcon();
+    option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
+    const QRect row = option.rect;
+    const QSize glyph = option.decorationSize;
+    index.data(Qt::DecorationRole).value<QIcon>().paint(painter, QRect(row.topLeft() + QPoint(2, 2), glyph));
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(row.adjusted(glyph.width() + 8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                      index.data(Qt::DisplayRole).toString());
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), TfmSamples::kRowHeight};
+  }
+};
+
+}  // namespace
 
 TfmSamples::TfmSamples(Host& host, std::filesystem::path folder, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), session_(host, std::move(folder)) {
@@ -24,6 +55,7 @@ TfmSamples::TfmSamples(Host& host, std::filesystem::path folder, QWidget* parent
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setIconSize(QSize(16, 16));
   list_->setSpacing(0);
+  list_->setItemDelegate(new SampleRowDelegate(list_));
   list_->installEventFilter(this);
   connect(list_, &QListView::doubleClicked, this, [this] { session_.Load(CurrentRow()); });
   auto* load = new QPushButton("Load", this);
@@ -53,9 +85,7 @@ void TfmSamples::Refresh() {
   model_->clear();
   const QIcon glyph = FileGlyph();
   for (const std::string& name : session_.Files()) {
-    auto* item = new QStandardItem(glyph, QString::fromStdString(name));
-    item->setSizeHint(QSize(0, kRowHeight));
-    model_->appendRow(item);
+    model_->appendRow(new QStandardItem(glyph, QString::fromStdString(name)));
   }
 }
 
