@@ -321,7 +321,8 @@ def kanban_line():
         "its card as it leaves.",
         "Analysis > Structural analysis: Cards1 + Busy1 + Ready1 = 2 and",
         "Cards2 + Busy2 + Ready2 = 2. Analysis > Reachability graph: 36 markings.",
-        "Steady Analysis: the throughput of the line is the frequency of Tout.",
+        "Steady Analysis, \"Average operation rate of \" Tout: the line's throughput,",
+        "1.207 parts per time unit, the same as at Tin1 and Tmove.",
     ], width=720)
     return n
 

@@ -186,6 +186,18 @@ TEST_F(SamplesTest, KanbanStagesKeepTheirCards) {
   EXPECT_NE(result.out.find("1       0       1       0       1       0"), std::string::npos) << result.out;
 }
 
+// What enters the line leaves it: the three transitions a part passes fire at
+// one rate, the throughput the note gives.
+TEST_F(SamplesTest, KanbanThroughputIsTheSameAllAlongTheLine) {
+  const Result result =
+      RunCli({"steady", Sample("KanbanLine.pn2"), "-m", "rate:Tin1", "-m", "rate:Tmove", "-m", "rate:Tout"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto rows = ListingRows(result.out);
+  ASSERT_EQ(rows.size(), 1u) << result.out;
+  ASSERT_EQ(rows[0].size(), 4u);
+  for (int column = 1; column <= 3; ++column) EXPECT_NEAR(rows[0][column], 1.207, 1e-3) << column;
+}
+
 std::map<std::string, double> FinalValues(const std::string& printed) {
   std::map<std::string, double> values;
   std::istringstream lines(printed);
