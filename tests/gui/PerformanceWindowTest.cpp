@@ -325,6 +325,7 @@ class PerformanceWindowTest : public QObject {
     QTemporaryDir folder;
     Analysed<TStohAnalyze> net(KanbanNet(folder, n));
     QVERIFY(net.opened);
+    QCOMPARE(net.window->Session().Engine().Graph().Markings(), n == 2 ? 4600 : 58400);
     net.Add(MeasureKind::TokensCount, "p1");
     net.Choose("cbArg1", "Lm1");
     net.Type("edArg1Final", "40");
