@@ -6,10 +6,11 @@
 //     same eight measures, choose the same sweep and press Start, until the
 //     listing is on the "Results" page.
 // Prints both times and the ratio window / command line. With a second
-// argument 3 it then runs one Seidel point on N = 3 from the window and
-// presses Break after a second, printing how long Break took to be heard.
+// argument it then runs the sweep on that many kanbans from the window with
+// Seidel (or Gauss, a third argument "gauss") and presses Break after a
+// second, printing how long Break took to be heard.
 //
-//   performance_window_bench [N] [SEIDEL_N]
+//   performance_window_bench [N] [BREAK_N [gauss]]
 //
 // Runs offscreen unless a display is asked for with QT_QPA_PLATFORM; the
 // command line is looked for beside this program.
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -81,8 +83,8 @@ void SetUp(TStohAnalyze& window) {
   window.findChild<QLineEdit*>("edArg1Step")->setText("1");
 }
 
-// One Seidel point on the net of `n` kanbans, broken after a second.
-void SeidelBreak(const QTemporaryDir& folder, int n) {
+// The sweep on the net of `n` kanbans, broken after a second.
+void BreakSweep(const QTemporaryDir& folder, int n, bool seidel) {
   const QString net = WriteNet(folder, n), graph = folder.filePath("seidel.rag");
   RunOrExit({"reach", net, "-o", graph, "--limit", "999999"});
   TfmMain main;
@@ -91,7 +93,16 @@ void SeidelBreak(const QTemporaryDir& folder, int n) {
   if (!window.Open()) std::exit(1);
   window.show();
   SetUp(window);
-  window.findChild<QRadioButton*>("rbSeidel")->setChecked(true);
+  window.findChild<QRadioButton*>(seidel ? "rbSeidel" : "rbGauss")->setChecked(true);
+  // A message (Gauss's memory refusal) is printed and closed.
+  QTimer messages;
+  QObject::connect(&messages, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      std::printf("message: %s\n", qPrintable(box->text()));
+      box->accept();
+    }
+  });
+  messages.start(50);
   QElapsedTimer sinceBreak;
   QTimer::singleShot(1000, &window, [&] {
     window.findChild<QPushButton*>("btStart")->click();
@@ -100,7 +111,7 @@ void SeidelBreak(const QTemporaryDir& folder, int n) {
   QElapsedTimer clock;
   clock.start();
   window.findChild<QPushButton*>("btStart")->click();
-  std::printf("Seidel, N = %d (%d markings): ran %.2f s, Break heard after %.3f s\n", n,
+  std::printf("%s, N = %d (%d markings): ran %.2f s, Break heard after %.3f s\n", seidel ? "Seidel" : "Gauss", n,
               window.Session().Engine().Graph().Markings(), clock.nsecsElapsed() / 1e9,
               sinceBreak.isValid() ? sinceBreak.nsecsElapsed() / 1e9 : -1.0);
 }
@@ -110,6 +121,7 @@ void SeidelBreak(const QTemporaryDir& folder, int n) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int n = argc > 1 ? std::atoi(argv[1]) : 2;
   QTemporaryDir folder;
   const QString net = WriteNet(folder, n), graph = folder.filePath("kanban.rag");
@@ -138,6 +150,6 @@ int main(int argc, char** argv) {
   std::printf("Kanban N = %d, %d markings, 20 points x 8 measures\n", n, window.Session().Engine().Graph().Markings());
   std::printf("command line: %.3f s\nwindow:       %.3f s\nratio window / command line: %.2f\nlistings %s\n", cli,
               shown, shown / cli, same ? "equal" : "DIFFER");
-  if (argc > 2) SeidelBreak(folder, std::atoi(argv[2]));
+  if (argc > 2) BreakSweep(folder, std::atoi(argv[2]), !(argc > 3 && std::string(argv[3]) == "gauss"));
   return same ? 0 : 1;
 }

@@ -413,6 +413,7 @@ void MeasureWindow::StartClicked() {
   ShowStartState();
   const auto idle = qScopeGuard([this] {
     running_ = false;
+    progress_.Flush();
     settings_->setEnabled(true);
     for (QWidget* control : std::initializer_list<QWidget*>{btAdd_, btChange_, btDelete_, btClear_, btSaveAs_, bt3D_})
       control->setEnabled(true);

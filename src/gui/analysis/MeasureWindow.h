@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/QtProgress.h"
+#include "analysis/WindowProgress.h"
 #include "analysis/performance/MeasureSelection.h"
 #include "analysis/performance/SweepGrid.h"
 
@@ -154,16 +154,6 @@ class MeasureWindow : public QDialog {
   void ShowThreeD();
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-
-  // The progress that also shows the points to go while the window works.
-  class WindowProgress : public QtProgress {
-   public:
-    void ProcessEvents() override {
-      if (beforeEvents) beforeEvents();
-      QtProgress::ProcessEvents();
-    }
-    std::function<void()> beforeEvents;
-  };
 
   model::TKelDesigner& document_;
   WindowProgress progress_;
