@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -36,7 +37,7 @@ namespace tessaly::gui {
 
 namespace {
 
-constexpr int kOpeningWidth = 760, kOpeningHeight = 560;
+constexpr int kOpeningWidth = 920, kOpeningHeight = 700;
 constexpr int kMinimumLimit = 1, kMaximumLimit = 999999;
 constexpr int kIdleGauge = 5, kGaugeStep = 10;
 constexpr int kTabStopCharacters = 8;
@@ -130,8 +131,8 @@ QWidget* MeasureWindow::BuildValuesPage(QWidget* settings) {
   auto* page = new QWidget;
   auto* layout = new QHBoxLayout(page);
   auto* left = new QVBoxLayout;
-  left->addWidget(BuildValuesGroup(), 1);
-  left->addWidget(BuildPreviewGroup(), 1);
+  left->addWidget(BuildValuesGroup(), 2);
+  left->addWidget(BuildPreviewGroup(), 3);
   auto* right = new QVBoxLayout;
   right->addWidget(settings);
   right->addWidget(BuildRebuildGroup());
@@ -208,6 +209,8 @@ QGroupBox* MeasureWindow::BuildPreviewGroup() {
   group->setObjectName("gbPreview");
   chart_ = new QChart;
   chart_->legend()->setVisible(false);
+  chart_->setMargins(QMargins(2, 2, 2, 2));
+  chart_->layout()->setContentsMargins(0, 0, 0, 0);
   chartView_ = new QChartView(chart_);
   chartView_->setObjectName("chPreview");
   chartView_->setAccessibleName("Graph preview");

@@ -2,7 +2,10 @@
 
 #include <QChart>
 #include <QLineSeries>
+#include <QLegend>
 #include <QValueAxis>
+#include <algorithm>
+#include <cmath>
 
 #include "analysis/performance/CalcEngine.h"
 
@@ -12,6 +15,8 @@ namespace {
 
 constexpr qreal kMarkerSize = 2;
 constexpr int kTitleDigits = 4;
+constexpr int kTicks = 5;
+constexpr const char* kLabelFormat = "%.4g";
 
 }  // namespace
 
@@ -59,10 +64,17 @@ void DrawPreview(QChart& chart, const ItemResults& results) {
     series->attachAxis(left);
   }
   if (!results.values1.empty()) bottom->setRange(results.values1.front(), results.values1.back());
-  // A flat curve gets some room around it, so that it is not drawn on the frame.
+  // A flat curve gets some room around it, so that it is not drawn on the
+  // frame; values that cannot be negative are not given a negative axis.
   const double margin = high > low ? (high - low) * 0.05 : (low == 0 ? 1.0 : std::abs(low) * 0.1);
-  left->setRange(low - margin, high + margin);
+  left->setRange(low >= 0 ? std::max(0.0, low - margin) : low - margin, high + margin);
+  for (QValueAxis* axis : {bottom, left}) {
+    axis->setLabelFormat(kLabelFormat);
+    axis->setTickCount(kTicks);
+  }
+  left->applyNiceNumbers();
   chart.legend()->setVisible(results.values2.size() > 1);
+  chart.legend()->setAlignment(Qt::AlignRight);
 }
 
 graphics::SurfaceData SurfaceOf(const ItemResults& results) {
