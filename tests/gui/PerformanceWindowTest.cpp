@@ -375,6 +375,36 @@ class PerformanceWindowTest : public QObject {
     QCOMPARE(net.Chart()->axes(Qt::Horizontal).first()->titleText(), QString("Time"));
   }
 
+  // The transient window's Break gives Start its caption back at once; the
+  // second argument is restored and nothing is listed.
+  void transientBreakRestoresTheSecondArgument() {
+    QTemporaryDir folder;
+    Analysed<TTransAnalyze> net(KanbanNet(folder, 2));
+    QVERIFY(net.opened);
+    net.Add(MeasureKind::TokensCount, "p1");
+    net.Type("edArg1Step", "200");
+    net.Choose("cbArg2", "Lm1");
+    net.Type("edArg2Initial", "2");
+    net.Type("edArg2Final", "9");
+    net.Type("edArg2Step", "8");
+    QString captionAfterBreak;
+    QElapsedTimer sinceBreak;
+    QTimer::singleShot(300, [&] {
+      auto* start = net.Find<QPushButton>("btStart");
+      QCOMPARE(start->text(), QString("Break"));
+      QTest::mouseClick(start, Qt::LeftButton);
+      captionAfterBreak = start->text();
+      sinceBreak.start();
+    });
+    net.Start();
+    QVERIFY(sinceBreak.isValid());
+    QVERIFY2(sinceBreak.elapsed() < 500, qPrintable(QString::number(sinceBreak.elapsed())));
+    QCOMPARE(captionAfterBreak, QString("Start"));
+    QVERIFY(net.Listing().isEmpty());
+    QCOMPARE(net.Rate("t1"), 1.0);
+    QVERIFY(!net.main.Document().UpdateLock());
+  }
+
   void deadMarkingsAreRefusedAndTheCanvasGivenBack() {
     MessageCatcher messages;
     Analysed<TStohAnalyze> net(DataNet("two_places.pn2"));
