@@ -175,6 +175,41 @@ class PerformanceWindowTest : public QObject {
     QVERIFY(!start->isEnabled());
   }
 
+  // Add and Change go through the selection dialog: its answer becomes the
+  // items, and Change opens it on the selected row in place of that row.
+  void addAndChangeGoThroughTheSelectionDialog() {
+    Analysed<TStohAnalyze> net(DataNet("mm1k.pn2"));
+    QVERIFY(net.opened);
+    auto answer = [](const QString& kind, const QString& object) {
+      return [=](QWidget* front) {
+        if (front->objectName() != "fmAddElem") return false;
+        auto* kinds = front->findChild<QComboBox*>("cbKind");
+        if (kinds->currentText() != kind) {
+          kinds->setCurrentIndex(kinds->findText(kind));
+          emit kinds->activated(kinds->currentIndex());
+        }
+        auto* objects = front->findChild<QComboBox*>("cbObjects");
+        objects->setCurrentIndex(objects->findText(object));
+        emit objects->activated(objects->currentIndex());
+        front->findChild<QPushButton*>("btSet")->click();
+        return true;
+      };
+    };
+    {
+      ModalDriver dialog(answer("Average tokens count in ", "P*"));
+      QTest::mouseClick(net.Find<QPushButton>("btAdd"), Qt::LeftButton);
+    }
+    QCOMPARE(Rows(net.Values(), 1), QStringList({"p1", "p2"}));
+    net.Values()->setCurrentItem(net.Values()->findItems("p1", Qt::MatchExactly, 1).first());
+    {
+      ModalDriver dialog(answer("Average operation rate of ", "t2"));
+      QTest::mouseClick(net.Find<QPushButton>("btChange"), Qt::LeftButton);
+    }
+    QCOMPARE(net.window->Session().Engine().FindItem(MeasureKind::TokensCount, "p1"), -1);
+    QVERIFY(net.window->Session().Engine().FindItem(MeasureKind::TokensCount, "p2") >= 0);
+    QVERIFY(net.window->Session().Engine().FindItem(MeasureKind::OperationRate, "t2") >= 0);
+  }
+
   // M/M/1/K with K = 4 (p2 the customers, p1 the free places, t1 arrivals,
   // t2 service): L = sum n rho^n (1 - rho) / (1 - rho^5), throughput
   // lambda (1 - pi_4). rho = 1/2 gives 0.8387 and 0.9677, rho = 1 gives 2 and

@@ -17,6 +17,7 @@
 #include <exception>
 
 #include "analysis/PreviewChart.h"
+#include "analysis/TfmAddElem.h"
 #include "analysis/performance/MeasureSession.h"
 #include "model/KelDesigner.h"
 #include "model/Transitions.h"
@@ -174,14 +175,22 @@ void MeasureWindow::ReplaceSelected(const performance::MeasureChoice& choice) {
   AddChosen(choice);
 }
 
+// The measure selection dialog, on this window's places, transitions and
+// kinds; a macro state typed there is checked by this window's session.
+std::optional<performance::MeasureChoice> MeasureWindow::Choose(
+    const std::optional<performance::MeasureChoice>& current) {
+  return ChooseMeasure(this, document_, Lists(), current,
+                       [this](const std::string& text) { return session_->MacroStateSettable(text); });
+}
+
 void MeasureWindow::AddClicked() {
   if (session_ == nullptr || !session_->Engine().Loaded()) return;
-  // opens the measure selection dialog
+  if (const auto choice = Choose(std::nullopt)) AddChosen(*choice);
 }
 
 void MeasureWindow::ChangeClicked() {
   if (SelectedItem() < 0) return;
-  // opens the measure selection dialog
+  if (const auto choice = Choose(SelectedChoice())) ReplaceSelected(*choice);
 }
 
 void MeasureWindow::DeleteClicked() {

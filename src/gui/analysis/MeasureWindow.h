@@ -77,6 +77,8 @@ class MeasureWindow : public QDialog {
   performance::MeasureLists Lists();
   // The selected row's kind and object, for a Change.
   std::optional<performance::MeasureChoice> SelectedChoice() const;
+  // Asks for a measure: a new one (Add) or in place of `current` (Change).
+  std::optional<performance::MeasureChoice> Choose(const std::optional<performance::MeasureChoice>& current);
 
   // Asks for the file "Save As" writes; an empty answer cancels.
   std::function<QString()> askSavePath;
