@@ -21,34 +21,13 @@
 #include "app/TfmMain.h"
 #include "host/ProgramFolder.h"
 #include "model/KelDesigner.h"
+#include "support/ModalWindows.h"
 
 using tessaly::gui::RunStructuralAnalysis;
 using tessaly::gui::TfmInvar;
 using tessaly::gui::TfmMain;
 
 namespace {
-
-// Acts on the next modal window of type W once it comes up.
-template <class W>
-class OnNextModal {
- public:
-  explicit OnNextModal(std::function<void(W&)> act) : act_(std::move(act)) {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (auto* window = qobject_cast<W*>(QApplication::activeModalWidget())) {
-        timer_.stop();
-        seen = true;
-        act_(*window);
-      }
-    });
-    timer_.start();
-  }
-  bool seen = false;
-
- private:
-  std::function<void(W&)> act_;
-  QTimer timer_;
-};
 
 // A net from tests/data with its window open.
 struct Opened {

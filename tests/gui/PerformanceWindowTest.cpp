@@ -34,6 +34,7 @@
 #include "model/Transitions.h"
 #include "views/TChartForm.h"
 #include "views/Tfm3dMath.h"
+#include "support/ModalWindows.h"
 
 using tessaly::gui::MeasureWindow;
 using tessaly::gui::TfmMain;
@@ -44,22 +45,6 @@ using tessaly::performance::MeasureKind;
 namespace {
 
 QString DataNet(const char* name) { return QString(TESSALY_TEST_DATA_DIR "/nets/") + name; }
-
-// Acts on the modal window in front (a message box, the big chart, the
-// surface view) as soon as it shows; `act` answers whether it is done.
-class ModalDriver {
- public:
-  explicit ModalDriver(std::function<bool(QWidget*)> act) : act_(std::move(act)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (QWidget* front = QApplication::activeModalWidget(); front != nullptr && act_(front)) timer_.stop();
-    });
-    timer_.start(10);
-  }
-
- private:
-  std::function<bool(QWidget*)> act_;
-  QTimer timer_;
-};
 
 // Closes every message box, keeping its text.
 struct MessageCatcher {

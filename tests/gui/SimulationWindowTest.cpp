@@ -30,35 +30,13 @@
 #include "editor/TfmFormulaEditor.h"
 #include "model/Places.h"
 #include "simulation/TfmSimlation.h"
+#include "support/ModalWindows.h"
 
 using tessaly::gui::TfmMain;
 using tessaly::gui::TfmSimlation;
 using tessaly::model::TclsNodeDiscrete;
 
 namespace {
-
-// Acts on the next modal window of type W once it comes up (a message box
-// raised in the middle of a step comes later than the next event).
-template <class W>
-class OnNextModal {
- public:
-  explicit OnNextModal(std::function<void(W&)> act) : act_(std::move(act)) {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (auto* window = qobject_cast<W*>(QApplication::activeModalWidget())) {
-        timer_.stop();
-        seen = true;
-        act_(*window);
-      }
-    });
-    timer_.start();
-  }
-  bool seen = false;
-
- private:
-  std::function<void(W&)> act_;
-  QTimer timer_;
-};
 
 // The two-place cycle p1 -> t1 -> p2 -> t2 -> p1, delays 1, one token in p1,
 // with its simulation window open beside the main window.

@@ -19,6 +19,7 @@
 #include "graphics/SurfacePlot.h"
 #include "views/Tfm3DSelect.h"
 #include "views/Tfm3dMath.h"
+#include "support/ModalWindows.h"
 
 using tessaly::graphics::SurfaceData;
 using tessaly::graphics::SurfacePalette;
@@ -63,22 +64,6 @@ std::uint32_t Read32(const QByteArray& bytes, qsizetype at) {
   std::memcpy(&value, bytes.constData() + at, 4);
   return value;
 }
-
-// Calls `act` on the window in front every few milliseconds while the test
-// waits in a modal loop; stops when it answers true.
-class ModalDriver {
- public:
-  explicit ModalDriver(std::function<bool(QWidget*)> act) : act_(std::move(act)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (QWidget* front = QApplication::activeModalWidget(); front != nullptr && act_(front)) timer_.stop();
-    });
-    timer_.start(10);
-  }
-
- private:
-  std::function<bool(QWidget*)> act_;
-  QTimer timer_;
-};
 
 GraphTab Tab(const char* caption, double (*value)(double)) {
   GraphTab tab;
