@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -19,7 +20,11 @@ class TfmHelp : public QWidget {
   void ShowContext(int context);
   QString CurrentPage() const;
 
+  // The page of a context, relative to the help folder, with the section's
+  // anchor for contexts that have one.
   static QString PageOf(int context);
+  // Every context that has a page of its own.
+  static QList<int> Contexts();
   static QString HelpFolder();
 
  private:
