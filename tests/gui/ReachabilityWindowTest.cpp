@@ -379,9 +379,8 @@ class ReachabilityWindowTest : public QObject {
     QCOMPARE(menu->menuAction()->isEnabled(), performance);
     QCOMPARE(main.Availability().performance, performance);
     QCOMPARE(main.Availability().steady, steady);
-    // No window behind them yet.
-    QVERIFY(!main.findChild<QAction*>("acSteadyAnalysis")->isEnabled());
-    QVERIFY(!main.findChild<QAction*>("acTransientAnalysis")->isEnabled());
+    QCOMPARE(main.findChild<QAction*>("acSteadyAnalysis")->isEnabled(), steady);
+    QVERIFY(main.findChild<QAction*>("acTransientAnalysis")->isEnabled());
   }
 };
 

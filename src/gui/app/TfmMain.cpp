@@ -22,6 +22,10 @@
 #include <QToolBar>
 
 #include "analysis/TfmAnalyze_1.h"
+#include "analysis/TStohAnalyze.h"
+#include "analysis/reachability/GraphFile.h"
+#include "host/ProgramFolder.h"
+#include "analysis/TTransAnalyze.h"
 #include "analysis/TfmInvar.h"
 #include "app/TfmEditObjectsProperties.h"
 #include "app/HelpContexts.h"
@@ -193,16 +197,16 @@ void TfmMain::BuildAnalysisMenu() {
   steadyAction_->setObjectName("acSteadyAnalysis");
   transientAction_ = performanceMenu_->addAction("Transient Analysis");
   transientAction_->setObjectName("acTransientAnalysis");
+  connect(steadyAction_, &QAction::triggered, this, &TfmMain::SteadyAnalysis);
+  connect(transientAction_, &QAction::triggered, this, &TfmMain::TransientAnalysis);
   ShowAvailability();
 }
 
 void TfmMain::ShowAvailability() {
   performanceMenu_->setEnabled(availability_.performance);
   performanceMenu_->menuAction()->setEnabled(availability_.performance);
-  // The steady-state and transient windows are still to come: until then
-  // their commands stay disabled whatever the graph allows.
-  steadyAction_->setEnabled(false);
-  transientAction_->setEnabled(false);
+  steadyAction_->setEnabled(availability_.steady);
+  transientAction_->setEnabled(true);
 }
 
 void TfmMain::BuildHelpMenu() {
@@ -399,10 +403,28 @@ void TfmMain::ReachabilityGraph() {
     designer_->Canvas().update();
     availability_.performance = window.Session().GraphBuilt();
     availability_.steady = window.Session().NoDeadMarking();
+    lastGraph_ = window.Session().CurrentGraphPath();
     ShowAvailability();
   });
   window.exec();
 }
+
+// The performance windows read the graph the last reachability window
+// wrote; the canvas is given back whatever way they end, a refusal of the
+// graph included.
+template <class Window>
+void TfmMain::PerformanceAnalysis() {
+  const auto handBack = qScopeGuard([this] {
+    Document().SetUpdateLock(false);
+    Document().Refresh();
+    designer_->Canvas().update();
+  });
+  Window window(Document(), lastGraph_.empty() ? reachability::CurrentGraphFile(ProgramFolder()) : lastGraph_, this);
+  if (window.Open()) window.exec();
+}
+
+void TfmMain::SteadyAnalysis() { PerformanceAnalysis<TStohAnalyze>(); }
+void TfmMain::TransientAnalysis() { PerformanceAnalysis<TTransAnalyze>(); }
 
 // The canvas is repainted afterwards whatever way the window ended.
 void TfmMain::StructuralAnalysis() {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -79,6 +80,10 @@ class TfmMain : public QMainWindow {
   void Simulate();
   void ReachabilityGraph();
   void StructuralAnalysis();
+  template <class Window>
+  void PerformanceAnalysis();
+  void SteadyAnalysis();
+  void TransientAnalysis();
   void ShowAvailability();
   // The samples window goes directly below the object inspector.
   void PlaceSamples();
@@ -101,6 +106,8 @@ class TfmMain : public QMainWindow {
   QAction* steadyAction_ = nullptr;
   QAction* transientAction_ = nullptr;
   PerformanceAvailability availability_;
+  // The graph file the last reachability window wrote.
+  std::filesystem::path lastGraph_;
   bool placed_ = false;
 };
 

@@ -69,6 +69,7 @@ class ReachabilitySession {
   // data folder when the program's folder cannot be written; worked out when
   // a build first writes it), and the caption that names the net in it.
   void SetCurrentGraphFile(std::filesystem::path path) { currentGraphFile_ = std::move(path); }
+  const std::filesystem::path& CurrentGraphPath();
   void SetCaption(std::string caption) { caption_ = std::move(caption); }
 
   // --- commands
@@ -132,7 +133,6 @@ class ReachabilitySession {
   void BuildTensorial();
   void ShowBuiltGraph(std::chrono::steady_clock::time_point start);
   void ApplyMarkingToNet(int m);
-  const std::filesystem::path& CurrentGraphPath();
 
   model::TKelDesigner& document_;
   Progress& progress_;
