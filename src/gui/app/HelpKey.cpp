@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "analysis/TStohAnalyze.h"
+#include "analysis/TTransAnalyze.h"
 #include "analysis/TfmAddElem.h"
 #include "app/HelpContexts.h"
 #include "app/TfmEditObjectsProperties.h"
@@ -42,6 +44,8 @@ const WindowContext kWindows[] = {
     {&Tfm3DSelect::staticMetaObject, help::kShow3D},
     {&Tfm3dMath::staticMetaObject, help::kSurface},
     {&TChartForm::staticMetaObject, help::kBigChart},
+    {&TStohAnalyze::staticMetaObject, help::kSteadyState},
+    {&TTransAnalyze::staticMetaObject, help::kTransient},
 };
 
 int OwnContext(const QWidget* widget) {

@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/HelpContexts.h"
+#include "common/NamedButton.h"
 #include "host/ProgramFolder.h"
 
 namespace tessaly::gui {
@@ -14,13 +17,36 @@ namespace tessaly::gui {
 TfmHelp::TfmHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("fmHelp");
   setWindowTitle("Tessaly Help");
-  resize(640, 520);
+  resize(760, 600);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   browser_ = new QTextBrowser(this);
   browser_->setObjectName("tbHelp");
   browser_->setSearchPaths({HelpFolder()});
+  layout->addWidget(BuildButtons());
   layout->addWidget(browser_);
+}
+
+// A page leads to others by its links; these lead back.
+QWidget* TfmHelp::BuildButtons() {
+  auto* row = new QWidget(this);
+  auto* buttons = new QHBoxLayout(row);
+  buttons->setContentsMargins(4, 4, 4, 0);
+  auto* back = NamedButton("Back", "btBack", row);
+  auto* forward = NamedButton("Forward", "btForward", row);
+  auto* contents = NamedButton("Contents", "btContents", row);
+  back->setEnabled(false);
+  forward->setEnabled(false);
+  connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
+  connect(forward, &QPushButton::clicked, browser_, &QTextBrowser::forward);
+  connect(browser_, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
+  connect(browser_, &QTextBrowser::forwardAvailable, forward, &QPushButton::setEnabled);
+  connect(contents, &QPushButton::clicked, this, [this] { ShowContext(kContentsContext); });
+  buttons->addWidget(back);
+  buttons->addWidget(forward);
+  buttons->addWidget(contents);
+  buttons->addStretch();
+  return row;
 }
 
 QString TfmHelp::HelpFolder() {

@@ -28,6 +28,10 @@ class TfmHelp : public QWidget {
   static QString HelpFolder();
 
  private:
+  // Any context without a page of its own shows the contents.
+  static constexpr int kContentsContext = 0;
+  QWidget* BuildButtons();
+
   QTextBrowser* browser_ = nullptr;
 };
 
