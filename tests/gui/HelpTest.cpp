@@ -3,7 +3,9 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "analysis/TfmAddElem.h"
 #include "analysis/invariants/InvariantsSession.h"
+#include "analysis/performance/MeasureKind.h"
 #include "app/HelpContexts.h"
 #include "app/TfmEditObjectsProperties.h"
 #include "app/TfmHelp.h"
@@ -84,8 +86,16 @@ class HelpTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     tessaly::gui::TfmSimlation simulation(main.Document(), "Petri Net", &main);
     tessaly::gui::TfmEditObjectsProperties properties(main.Document(), &main);
+    // The measure dialog's page follows the kind it shows.
+    tessaly::performance::MeasureLists lists{{"p1"}, {"t1"}, {}};
+    for (int kind = 0; kind < help::kMeasureKinds; ++kind) {
+      lists.kinds.emplace_back(tessaly::performance::KindText(static_cast<tessaly::performance::MeasureKind>(kind)));
+    }
+    tessaly::gui::TfmAddElem measure(main.Document(), lists, std::nullopt, [](const std::string&) { return true; },
+                                     &main);
     simulation.show();
     properties.show();
+    measure.show();
     const struct {
       QWidget* widget;
       const char* page;
@@ -97,6 +107,7 @@ class HelpTest : public QObject {
         {&main.Samples(), "samples.html"},
         {&simulation, "simulation.html"},
         {&properties, "object_properties.html"},
+        {&measure, "measure_selection.html"},
     };
     for (const auto& row : cases) {
       main.Help().hide();
@@ -104,6 +115,7 @@ class HelpTest : public QObject {
       QVERIFY2(main.Help().isVisible(), row.page);
       QCOMPARE(main.Help().CurrentPage(), QString(row.page));
     }
+    QCOMPARE(main.Help().Source().fragment(), QString("kind0"));
   }
 };
 

@@ -1,5 +1,6 @@
 // Takes the pictures of the manual and the README from the real windows,
 // offscreen, on the sample nets: tessaly_screenshots OUTPUT_FOLDER
+// With --pages it shows every page of the manual in the help browser instead.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -298,14 +299,28 @@ void Transient(gui::TfmMain& main, const QString& samples) {
 
 }  // namespace
 
+// Every page of the manual as the help browser shows it, to read them over
+// after a change.
+int ManualPages() {
+  gui::TfmHelp help;
+  help.resize(820, 900);
+  for (const int context : gui::TfmHelp::Contexts()) {
+    help.ShowContext(context);
+    Save(help, qPrintable("page_" + gui::TfmHelp::PageOf(context).replace('#', '_').remove(".html")));
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: tessaly_screenshots OUTPUT_FOLDER\n");
+  const bool pages = argc == 3 && QString(argv[1]) == "--pages";
+  if (argc != 2 && !pages) {
+    std::fprintf(stderr, "usage: tessaly_screenshots [--pages] OUTPUT_FOLDER\n");
     return 2;
   }
-  output = QDir(argv[1]);
+  output = QDir(argv[argc - 1]);
   output.mkpath(".");
+  if (pages) return ManualPages();
   const QString samples = TESSALY_SAMPLES_DIR;
   gui::TfmMain main;
   main.show();

@@ -136,4 +136,6 @@ void TfmHelp::ShowContext(int context) {
 
 QString TfmHelp::CurrentPage() const { return browser_->source().fileName(); }
 
+QUrl TfmHelp::Source() const { return browser_->source(); }
+
 }  // namespace tessaly::gui

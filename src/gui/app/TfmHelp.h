@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 class QTextBrowser;
@@ -19,6 +20,8 @@ class TfmHelp : public QWidget {
   // contents).
   void ShowContext(int context);
   QString CurrentPage() const;
+  // The page shown, with the section it was opened at.
+  QUrl Source() const;
 
   // The page of a context, relative to the help folder, with the section's
   // anchor for contexts that have one.
