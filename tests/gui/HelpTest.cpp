@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtTest>
 
 #include "analysis/TfmAddElem.h"
@@ -116,6 +117,26 @@ class HelpTest : public QObject {
       QCOMPARE(main.Help().CurrentPage(), QString(row.page));
     }
     QCOMPARE(main.Help().Source().fragment(), QString("kind0"));
+  }
+
+  // Beside a modal dialog a plain window takes no input: the manual opened
+  // from one comes up modal above it, and plain again from the main window.
+  void theManualOpenedFromAModalDialogTakesInput() {
+    TfmMain main;
+    main.show();
+    tessaly::gui::TfmEditObjectsProperties properties(main.Document(), &main);
+    Qt::WindowModality fromDialog = Qt::NonModal;
+    QTimer::singleShot(0, &properties, [&] {
+      QTest::keyClick(&properties, Qt::Key_F1);
+      fromDialog = main.Help().windowModality();
+      main.Help().close();
+      properties.reject();
+    });
+    properties.exec();
+    QCOMPARE(fromDialog, Qt::ApplicationModal);
+    QTest::keyClick(&main, Qt::Key_F1);
+    QCOMPARE(main.Help().windowModality(), Qt::NonModal);
+    QVERIFY(main.Help().isVisible());
   }
 };
 
