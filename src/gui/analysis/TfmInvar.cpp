@@ -23,7 +23,7 @@
 #include "analysis/TfmInvarGridModel.h"
 #include "analysis/invariants/IncidenceMatrix.h"
 #include "app/QtHost.h"
-#include "app/TfmHelp.h"
+#include "app/HelpKey.h"
 #include "common/NamedButton.h"
 #include "host/ProgramFolder.h"
 #include "host/Progress.h"
@@ -247,8 +247,7 @@ void TfmInvar::reject() {
 
 void TfmInvar::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_F1) {
-    if (help_ == nullptr) help_ = new TfmHelp(this);
-    help_->ShowContext(HelpContext());
+    ShowHelp(this, HelpContext());
     return;
   }
   QDialog::keyPressEvent(event);

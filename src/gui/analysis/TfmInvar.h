@@ -23,7 +23,6 @@ class TKelDesigner;
 namespace tessaly::gui {
 
 class InvariantsGridModel;
-class TfmHelp;
 
 // The "Structural Analysis" window: the six matrices of the net's invariants
 // on tabs, "Calculate", "Step-by-step", "Save to file" and the property lines
@@ -81,7 +80,6 @@ class TfmInvar : public QDialog {
   QPushButton* step_ = nullptr;
   QPushButton* save_ = nullptr;
   QPushButton* close_ = nullptr;
-  TfmHelp* help_ = nullptr;
   bool working_ = false;
   // A close request during work: it stops the elimination, and the window
   // closes once the elimination has returned.

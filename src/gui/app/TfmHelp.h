@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 class QTextBrowser;
@@ -18,11 +20,21 @@ class TfmHelp : public QWidget {
   // contents).
   void ShowContext(int context);
   QString CurrentPage() const;
+  // The page shown, with the section it was opened at.
+  QUrl Source() const;
 
+  // The page of a context, relative to the help folder, with the section's
+  // anchor for contexts that have one.
   static QString PageOf(int context);
+  // Every context that has a page of its own.
+  static QList<int> Contexts();
   static QString HelpFolder();
 
  private:
+  // Any context without a page of its own shows the contents.
+  static constexpr int kContentsContext = 0;
+  QWidget* BuildButtons();
+
   QTextBrowser* browser_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "app/TfmMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -27,6 +28,8 @@
 #include "analysis/TTransAnalyze.h"
 #include "analysis/TfmInvar.h"
 #include "app/TfmEditObjectsProperties.h"
+#include "app/HelpContexts.h"
+#include "app/HelpKey.h"
 #include "app/TfmHelp.h"
 #include "app/SamplesGlyphs.h"
 #include "app/TfmSamples.h"
@@ -210,9 +213,10 @@ void TfmMain::BuildHelpMenu() {
   QMenu* help = menuBar()->addMenu("&Help");
   help->setObjectName("mnHelp");
   help_ = new TfmHelp(this);
+  qApp->installEventFilter(new HelpKey(this));
   QAction* manual = help->addAction("&Help");
   manual->setObjectName("acHelp");
-  connect(manual, &QAction::triggered, this, [this] { help_->ShowContext(100); });
+  connect(manual, &QAction::triggered, this, [this] { help_->ShowContext(help::kGettingStarted); });
   QAction* about = help->addAction("&About");
   about->setObjectName("acAbout");
   connect(about, &QAction::triggered, this, [this] {
