@@ -269,9 +269,10 @@ def machine_repairman():
         "Three machines, each failing at rate 0.2 (Tfail's rate is 0.2*Up_TOKENS),",
         "one repairman mending one machine at a time at rate 1 (Trepair).",
         "Analysis > Reachability graph: 4 markings. Then Analysis > Performance",
-        "analysis > Steady Analysis, measure the tokens of Up: 2.352 machines run",
-        "on average (the closed form 4.44 / 1.888 = 2.3517). Sweep the 1st argument",
-        "Lmrepair from 0.5 to 2 by 0.5: 1.795, 2.352, 2.569, 2.679 machines up.",
+        "analysis > Steady Analysis: Add the tokens count of Up, take Lmrepair as the",
+        "1st argument from 0.5 to 2 by 0.5 and Start: 1.795, 2.352, 2.569, 2.679",
+        "machines up. At repair rate 1, 2.352 run on average (the closed form",
+        "4.44 / 1.888 = 2.3517).",
     ])
     return n
 
@@ -290,7 +291,9 @@ def mm1k_queue():
         "Customers arrive at rate 1 (Tarrive) while the queue has room for them: the",
         "4 tokens of Free are its places, K = 4. One server serves at rate 2 (Tserve).",
         "Analysis > Reachability graph: 5 markings. Analysis > Performance analysis >",
-        "Steady Analysis, tokens of Queue: 0.8387, the closed form 1.625 / 1.9375",
+        "Steady Analysis: Add the tokens count of Queue, take Lmserve as the 1st",
+        "argument (Tserve's rate is the formula 2, so any range) and Start: 0.8387 at",
+        "every point, the closed form 1.625 / 1.9375",
         "(the sum of n * 0.5^n over the sum of 0.5^n, n = 0 to 4).",
     ])
     return n
@@ -321,8 +324,9 @@ def kanban_line():
         "its card as it leaves.",
         "Analysis > Structural analysis: Cards1 + Busy1 + Ready1 = 2 and",
         "Cards2 + Busy2 + Ready2 = 2. Analysis > Reachability graph: 36 markings.",
-        "Steady Analysis, \"Average operation rate of \" Tout: the line's throughput,",
-        "1.207 parts per time unit, the same as at Tin1 and Tmove.",
+        "Steady Analysis: Add \"Average operation rate of \" Tout, take Lmout as the 1st",
+        "argument (its rate is a fixed formula, so any range) and Start: the line's",
+        "throughput, 1.207 parts per time unit, the same as at Tin1 and Tmove.",
     ], width=720)
     return n
 
