@@ -15,19 +15,12 @@
 #include "host/Host.h"
 #include "model/KelDesigner.h"
 #include "model/Places.h"
+#include "support/RecordingHost.h"
 
 using tessaly::gui::TfmFormulaEditor;
 using tessaly::model::TclsNodeDiscrete;
 
 namespace {
-
-class NoBoxesHost : public tessaly::Host {
- public:
-  void ShowError(const std::string& text) override { errors.push_back(text); }
-  void ShowInformation(const std::string&) override {}
-  bool Confirm(const std::string&) override { return true; }
-  std::vector<std::string> errors;
-};
 
 QPushButton* Key(QWidget& editor, const QString& accessibleName) {
   for (auto* button : editor.findChildren<QPushButton*>())
@@ -52,7 +45,7 @@ class FormulaEditorTest : public QObject {
   Q_OBJECT
 
  private:
-  NoBoxesHost host_;
+  tessaly::RecordingHost host_;
   std::unique_ptr<tessaly::model::TKelDesigner> doc_;
   TclsNodeDiscrete* p2_ = nullptr;
 

@@ -21,6 +21,7 @@
 #include "model/KelDesigner.h"
 #include "model/Places.h"
 #include "model/Transitions.h"
+#include "support/RecordingHost.h"
 
 namespace tessaly::performance {
 bool operator==(const MeasureChoice& a, const MeasureChoice& b) { return a.kind == b.kind && a.object == b.object; }
@@ -35,14 +36,6 @@ using tessaly::performance::MeasureKind;
 using tessaly::performance::MeasureLists;
 
 namespace {
-
-class NoBoxesHost : public tessaly::Host {
- public:
-  void ShowError(const std::string& text) override { errors.push_back(text); }
-  void ShowInformation(const std::string&) override {}
-  bool Confirm(const std::string&) override { return true; }
-  std::vector<std::string> errors;
-};
 
 QString Kind(MeasureKind kind) {
   const std::string_view text = KindText(kind);
@@ -95,7 +88,7 @@ class MeasureSelectionTest : public QObject {
   Q_OBJECT
 
  private:
-  NoBoxesHost host_;
+  tessaly::RecordingHost host_;
   std::unique_ptr<tessaly::model::TKelDesigner> doc_;
   MeasureLists lists_;
   std::vector<std::string> checked_;
