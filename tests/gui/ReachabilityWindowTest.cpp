@@ -268,13 +268,17 @@ class ReachabilityWindowTest : public QObject {
     QCOMPARE(net.Cell("lvGraf", 0, 1), QString("2,0,12.5"));
   }
 
-  // "Tenzorial" composes the two groups' graphs into the same lists.
+  // "Tenzorial" composes the two groups' graphs into the same lists, and
+  // unchecks the two settings it runs without.
   void tensorialBuildFillsTheLists() {
     Opened net(DataNet("two_groups.pn2"));
     QVERIFY(net.window);
     net.Find<QRadioButton>("rbTenzorial")->setChecked(true);
+    net.Find<QCheckBox>("CheckBox3")->setChecked(true);  // checks CheckBox2 too
     net.Click("btBuildGraph");
     QVERIFY(net.window->Session().GraphBuilt());
+    QVERIFY(!net.Find<QCheckBox>("CheckBox2")->isChecked());
+    QVERIFY(!net.Find<QCheckBox>("CheckBox3")->isChecked());
     QCOMPARE(net.Graf()->model()->rowCount(), 4);
     QCOMPARE(net.Cell("lvGraf", 3, 2), QString("[t1>M2;t2>M1;"));
     QVERIFY(QFile::exists(net.CurrentGraph()));

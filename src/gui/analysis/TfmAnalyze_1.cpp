@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -205,9 +206,18 @@ void TfmAnalyze_1::BuildGraph() {
   balanceModel_->Show(0);
   cbTrans_->clear();
   Run([this] { session_.Build(); });
+  ShowBuildSettings();
   ShowGraph();
   ShowStatistics();
   if (session_.GraphBuilt()) pages_->setCurrentIndex(kGraphPage);
+}
+
+// A tensorial build runs without priority mode and unsteady removal and
+// unchecks both; the boxes show what the build used.
+void TfmAnalyze_1::ShowBuildSettings() {
+  const QSignalBlocker quietPriority(priorityMode_), quietUnsteady(removeUnsteady_);
+  priorityMode_->setChecked(session_.Settings().priorityMode);
+  removeUnsteady_->setChecked(session_.Settings().removeUnsteady);
 }
 
 void TfmAnalyze_1::AnalyseBehaviour() {

@@ -88,6 +88,7 @@ class TfmAnalyze_1 : public QDialog {
 
   // --- commands
   void BuildGraph();
+  void ShowBuildSettings();
   void AnalyseBehaviour();
   void StopClicked();
   void FollowArc();
