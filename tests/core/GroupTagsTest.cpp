@@ -3,6 +3,8 @@
 #include <string>
 
 #include "analysis/reachability/GroupTags.h"
+#include "analysis/reachability/ReachabilitySession.h"
+#include "host/Progress.h"
 #include "model/Annotations.h"
 #include "model/Links.h"
 #include "model/Places.h"
@@ -68,6 +70,19 @@ TEST_F(GroupsTest, EveryNetObjectNeedsATag) {
   EXPECT_FALSE(AllGroupTagsValid(doc));
   doc.FindObject("p2")->SetGroup("");
   EXPECT_FALSE(AllGroupTagsValid(doc));
+}
+
+TEST_F(GroupsTest, ChoosingATagSelectsItsObjectsAndSaysSoOnce) {
+  int told = 0;
+  doc.onSelectionChanged = [&] { ++told; };
+  Progress progress;
+  ReachabilitySession session(doc, progress);
+  session.SelectGroup("g2");
+  EXPECT_EQ(told, 1);
+  // p3, t2 and the two arcs of group 2.
+  ASSERT_EQ(doc.Selection().size(), 4u);
+  EXPECT_EQ(doc.Selection()[0]->Name(), "p3");
+  EXPECT_EQ(doc.Selection()[1]->Name(), "t2");
 }
 
 TEST_F(GroupsTest, DescriptorsAndFilters) {

@@ -358,7 +358,8 @@ void ReachabilitySession::SelectGroup(const std::string& tag) {
     model::TKelObject& object = document_.Objects(i);
     if (text::LowerCase(object.Group()) == tag) document_.AddToSelection(object);
   }
-  document_.Refresh();
+  // Once for the whole group: the canvas repaints and the inspector follows.
+  document_.SelectionChanged();
 }
 
 }  // namespace tessaly::reachability
