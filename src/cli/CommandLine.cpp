@@ -28,6 +28,7 @@ void PrintUsage(std::ostream& stream) {
          << "  " << kExportUsage << "\n"
          << "  " << kInvariantsUsage << "\n"
          << "  " << kImportPnmlUsage << "\n"
+         << "  " << kExportPnmlUsage << "\n"
          << "  help\n"
             "      Show this text.\n";
 }
@@ -51,6 +52,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
   if (command == "export") return RunExport(rest, out, err);
   if (command == "invariants") return RunInvariants(rest, out, err);
   if (command == "import-pnml") return RunImportPnml(rest, out, err);
+  if (command == "export-pnml") return RunExportPnml(rest, out, err);
   if (command == "help" || command == "--help" || command == "-h") {
     PrintUsage(out);
     return kExitOk;

@@ -11,6 +11,11 @@ namespace tessaly::cli {
 // code 2 and the reason on stderr; OUT is then left alone.
 int RunImportPnml(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
+// tessaly-cli export-pnml IN OUT: writes a net file as PNML and names on
+// stderr the objects only Tessaly understands.
+int RunExportPnml(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
 extern const char* const kImportPnmlUsage;
+extern const char* const kExportPnmlUsage;
 
 }  // namespace tessaly::cli

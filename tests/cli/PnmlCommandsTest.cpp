@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "CommandLine.h"
@@ -19,6 +20,12 @@ using testing::Result;
 using testing::RunCli;
 
 const fs::path kPnml = fs::path(TESSALY_TEST_DATA_DIR) / "pnml";
+const fs::path kSamples = TESSALY_SAMPLES_DIR;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 class PnmlCommandsTest : public ::testing::Test {
  protected:
@@ -56,6 +63,32 @@ TEST_F(PnmlCommandsTest, AFileThatIsNotAPtNetLeavesTheOutputAlone) {
   std::getline(in, content);
   EXPECT_EQ(content, "before");
   EXPECT_EQ(RunCli({"import-pnml", "only-one"}).exitCode, kExitUsage);
+}
+
+TEST_F(PnmlCommandsTest, EverySampleComesBackFromPnmlByteForByte) {
+  int samples = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(kSamples)) {
+    if (entry.path().extension() != ".pn2") continue;
+    ++samples;
+    const std::string name = entry.path().filename().string();
+    ASSERT_EQ(RunCli({"resave", entry.path().string(), In("saved.pn2")}).exitCode, kExitOk) << name;
+    const Result exported = RunCli({"export-pnml", entry.path().string(), In("net.pnml")});
+    ASSERT_EQ(exported.exitCode, kExitOk) << name << exported.err;
+    const Result imported = RunCli({"import-pnml", In("net.pnml"), In("back.pn2")});
+    ASSERT_EQ(imported.exitCode, kExitOk) << name << imported.err;
+    EXPECT_EQ(ReadBytes(In("back.pn2")), ReadBytes(In("saved.pn2"))) << name;
+  }
+  EXPECT_GT(samples, 0);
+}
+
+TEST_F(PnmlCommandsTest, ExportNamesWhatOnlyTessalyUnderstands) {
+  const fs::path nets = fs::path(TESSALY_TEST_DATA_DIR) / "nets";
+  const Result plain = RunCli({"export-pnml", (nets / "two_places.pn2").string(), In("plain.pnml")});
+  EXPECT_EQ(plain.exitCode, kExitOk);
+  EXPECT_EQ(plain.err, "");
+  const Result rich = RunCli({"export-pnml", (nets / "every_class.pn2").string(), In("rich.pnml")});
+  EXPECT_EQ(rich.exitCode, kExitOk);
+  EXPECT_EQ(rich.err, "Only Tessaly understands: b1 u1 L3 L4 L5 L6 L7 L8 L9 L10 L11\n");
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "model/KelDesigner.h"
 #include "model/NetFile.h"
+#include "pnml/PnmlExport.h"
 #include "pnml/PnmlNames.h"
 
 namespace tessaly::pnml {
@@ -154,11 +156,24 @@ std::string LineOf(std::string_view text, std::ptrdiff_t offset) {
   return std::to_string(1 + std::count(text.begin(), end, '\n'));
 }
 
-Net ReadNet(std::string_view text) {
-  pugi::xml_document xml;
+pugi::xml_node ParsedRoot(pugi::xml_document& xml, std::string_view text) {
   const pugi::xml_parse_result parsed = xml.load_buffer(text.data(), text.size());
   if (!parsed) throw PnmlError(std::string("Malformed XML at line ") + LineOf(text, parsed.offset) + ": " + parsed.description());
-  const pugi::xml_node root = xml.document_element();
+  return xml.document_element();
+}
+
+// A net Tessaly wrote carries its whole net file: that, not the skeleton,
+// is the net.
+std::optional<std::string> TessalyNet(std::string_view text) {
+  pugi::xml_document xml;
+  const pugi::xml_node own = ParsedRoot(xml, text).child("net").find_child_by_attribute("toolspecific", "tool", kToolName);
+  if (!own || !own.child("net")) return std::nullopt;
+  return std::string(own.child("net").text().get());
+}
+
+Net ReadNet(std::string_view text) {
+  pugi::xml_document xml;
+  const pugi::xml_node root = ParsedRoot(xml, text);
   if (std::string_view(root.name()) != "pnml") throw PnmlError("Not a PNML file: the root element is <" + std::string(root.name()) + ">");
   const pugi::xml_node netElement = root.child("net");
   if (!netElement) throw PnmlError("The PNML file holds no <net>");
@@ -240,6 +255,7 @@ void WriteArc(std::ostream& out, const std::string& name, const Node& source, co
 }  // namespace
 
 std::string PnmlToNetText(std::string_view pnml) {
+  if (std::optional<std::string> own = TessalyNet(pnml)) return *own;
   Net net = ReadNet(pnml);
   PlaceUnplacedNodes(net);
   ObjectNamer namer;
