@@ -162,21 +162,23 @@ pugi::xml_node ParsedRoot(pugi::xml_document& xml, std::string_view text) {
   return xml.document_element();
 }
 
+// The file's <net>, once it is known to be PNML.
+pugi::xml_node NetElement(const pugi::xml_node& root) {
+  if (std::string_view(root.name()) != "pnml") throw PnmlError("Not a PNML file: the root element is <" + std::string(root.name()) + ">");
+  const pugi::xml_node netElement = root.child("net");
+  if (!netElement) throw PnmlError("The PNML file holds no <net>");
+  return netElement;
+}
+
 // A net Tessaly wrote carries its whole net file: that, not the skeleton,
 // is the net.
-std::optional<std::string> TessalyNet(std::string_view text) {
-  pugi::xml_document xml;
-  const pugi::xml_node own = ParsedRoot(xml, text).child("net").find_child_by_attribute("toolspecific", "tool", kToolName);
+std::optional<std::string> TessalyNet(const pugi::xml_node& netElement) {
+  const pugi::xml_node own = netElement.find_child_by_attribute("toolspecific", "tool", kToolName);
   if (!own || !own.child("net")) return std::nullopt;
   return std::string(own.child("net").text().get());
 }
 
-Net ReadNet(std::string_view text) {
-  pugi::xml_document xml;
-  const pugi::xml_node root = ParsedRoot(xml, text);
-  if (std::string_view(root.name()) != "pnml") throw PnmlError("Not a PNML file: the root element is <" + std::string(root.name()) + ">");
-  const pugi::xml_node netElement = root.child("net");
-  if (!netElement) throw PnmlError("The PNML file holds no <net>");
+Net ReadNet(const pugi::xml_node& netElement) {
   const std::string_view type = netElement.attribute("type").as_string();
   const std::string_view ptnet = "ptnet";
   if (type.size() < ptnet.size() || type.substr(type.size() - ptnet.size()) != ptnet) {
@@ -255,8 +257,10 @@ void WriteArc(std::ostream& out, const std::string& name, const Node& source, co
 }  // namespace
 
 std::string PnmlToNetText(std::string_view pnml) {
-  if (std::optional<std::string> own = TessalyNet(pnml)) return *own;
-  Net net = ReadNet(pnml);
+  pugi::xml_document xml;
+  const pugi::xml_node netElement = NetElement(ParsedRoot(xml, pnml));
+  if (std::optional<std::string> own = TessalyNet(netElement)) return *own;
+  Net net = ReadNet(netElement);
   PlaceUnplacedNodes(net);
   ObjectNamer namer;
   for (const std::string& id : net.order) {
