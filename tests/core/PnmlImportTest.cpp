@@ -89,6 +89,16 @@ TEST_F(PnmlImportTest, NamesBecomeValidUniqueObjectNames) {
   EXPECT_EQ(Arcs().size(), 3u);
 }
 
+TEST_F(PnmlImportTest, ReadsTheFormsOtherToolsWrite) {
+  ImportPnmlFile(document, kPnml / "other_tools_forms.pnml");
+  // A comment inside a name splits its text; CDATA may hold markup.
+  EXPECT_EQ(Object<model::TclsNodeDiscrete>("idle_one").Tokens(), 1);
+  EXPECT_EQ(Object<model::TclsNodeDiscrete>("lock__free_").Tokens(), 1);
+  EXPECT_EQ(Object<model::TclsNodeDiscrete>("critical_section").Tokens(), 0);
+  EXPECT_EQ(document.FindObject("idle_one")->Left(), 25);
+  EXPECT_EQ(Arcs().size(), 6u);
+}
+
 TEST_F(PnmlImportTest, NodesWithoutGraphicsDoNotOverlap) {
   ImportPnmlFile(document, kPnml / "odd_names.pnml");
   std::vector<model::TKelObject*> nodes;

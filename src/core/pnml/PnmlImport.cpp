@@ -69,8 +69,14 @@ std::string RequiredId(const pugi::xml_node& element) {
   return id;
 }
 
+// The label's text, its pieces joined: a comment or processing instruction
+// may split it, and part of it may be CDATA.
 std::string LabelText(const pugi::xml_node& element, const char* label) {
-  return element.child(label).child("text").text().as_string();
+  std::string text;
+  for (const pugi::xml_node& piece : element.child(label).child("text").children()) {
+    if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata) text += piece.value();
+  }
+  return text;
 }
 
 std::string Trimmed(std::string text) {
