@@ -1,6 +1,8 @@
 #include "PnmlCommands.h"
 
+#include <cctype>
 #include <exception>
+#include <filesystem>
 #include <ostream>
 
 #include "CommandLine.h"
@@ -23,6 +25,16 @@ const char* const kExportPnmlUsage =
     "      Write a net file as PNML: its place/transition part for every PNML\n"
     "      tool, the whole net for Tessaly. Objects a place/transition tool\n"
     "      would not understand are named on stderr.";
+
+void LoadAnyNet(model::TKelDesigner& document, const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".pnml") {
+    pnml::ImportPnmlFile(document, path);
+  } else {
+    model::LoadNet(document, path);
+  }
+}
 
 namespace {
 
@@ -58,7 +70,7 @@ int RunImportPnml(const std::vector<std::string>& arguments, std::ostream&, std:
 int RunExportPnml(const std::vector<std::string>& arguments, std::ostream&, std::ostream& err) {
   return Convert(arguments, kExportPnmlUsage, err,
                  [&err](model::TKelDesigner& document, const std::string& in, const std::string& out) {
-                   model::LoadNet(document, in);
+                   LoadAnyNet(document, in);
                    const std::vector<std::string> tessalyOnly = pnml::ExportPnmlFile(document, out);
                    if (tessalyOnly.empty()) return;
                    err << "Only Tessaly understands:";

@@ -49,6 +49,12 @@ TEST_F(PnmlCommandsTest, ImportedTextbookNetHasItsKnownReachabilityGraph) {
   const Result reach = RunCli({"reach", In("buffer.pn2"), "-o", In("buffer.rag")});
   EXPECT_EQ(reach.exitCode, kExitOk) << reach.err;
   EXPECT_EQ(reach.out, "Totally found markings number = 12\n");
+
+  // Every net command reads the PNML file itself as well.
+  const Result direct = RunCli({"reach", (kPnml / "bounded_buffer.pnml").string(), "-o", In("direct.rag")});
+  EXPECT_EQ(direct.exitCode, kExitOk) << direct.err;
+  EXPECT_EQ(direct.out, reach.out);
+  EXPECT_EQ(RunCli({"check", (kPnml / "bounded_buffer.pnml").string()}).out, check.out);
 }
 
 TEST_F(PnmlCommandsTest, AFileThatIsNotAPtNetLeavesTheOutputAlone) {
