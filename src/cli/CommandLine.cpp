@@ -7,6 +7,7 @@
 #include "InvariantsCommand.h"
 #include "NetCommands.h"
 #include "PerformanceCommands.h"
+#include "PnmlCommands.h"
 #include "ReachCommand.h"
 #include "SimulateCommand.h"
 
@@ -26,6 +27,8 @@ void PrintUsage(std::ostream& stream) {
          << "  " << kTransientUsage << "\n"
          << "  " << kExportUsage << "\n"
          << "  " << kInvariantsUsage << "\n"
+         << "  " << kImportPnmlUsage << "\n"
+         << "  " << kExportPnmlUsage << "\n"
          << "  help\n"
             "      Show this text.\n";
 }
@@ -48,6 +51,8 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
   if (command == "transient") return RunTransient(rest, out, err);
   if (command == "export") return RunExport(rest, out, err);
   if (command == "invariants") return RunInvariants(rest, out, err);
+  if (command == "import-pnml") return RunImportPnml(rest, out, err);
+  if (command == "export-pnml") return RunExportPnml(rest, out, err);
   if (command == "help" || command == "--help" || command == "-h") {
     PrintUsage(out);
     return kExitOk;

@@ -11,6 +11,7 @@
 
 #include "CommandLine.h"
 #include "NetCommands.h"
+#include "PnmlCommands.h"
 #include "StreamHost.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
@@ -31,7 +32,7 @@ auto ParseOrExplain(const char* command, const char* usage, std::ostream& err, P
   }
 }
 
-// Runs job(document) on the net read from `path`, messages going to `err`.
+// Runs job(document) on the net read from `path` (a net file or PNML), messages going to `err`.
 // A net that cannot be read ends with its reason and kExitNetFailed.
 template <typename Job>
 int WithLoadedNet(const std::string& path, std::ostream& err, Job&& job) {
@@ -39,7 +40,7 @@ int WithLoadedNet(const std::string& path, std::ostream& err, Job&& job) {
   StreamHost host(err);
   model::TKelDesigner document(host);
   try {
-    model::LoadNet(document, path);
+    LoadAnyNet(document, path);
   } catch (const std::exception& error) {
     err << error.what() << "\n";
     return kExitNetFailed;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "CommandLine.h"
+#include "PnmlCommands.h"
 #include "StreamHost.h"
 #include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
@@ -52,7 +53,7 @@ int WithNet(std::ostream& err, Job job) {
 int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   if (!ExpectArguments(arguments, 1, kCheckUsage, err)) return kExitUsage;
   return WithNet(err, [&](model::TKelDesigner& document) {
-    model::LoadNet(document, arguments[0]);
+    LoadAnyNet(document, arguments[0]);
     std::map<std::string_view, int> counts;
     for (int i = 0; i < document.ObjectCount(); ++i) ++counts[document.Objects(i).ClassName()];
     for (const model::ClassInfo& info : model::ClassRegistry::Instance().Entries()) {
@@ -65,7 +66,7 @@ int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::
 int RunResave(const std::vector<std::string>& arguments, std::ostream&, std::ostream& err) {
   if (!ExpectArguments(arguments, 2, kResaveUsage, err)) return kExitUsage;
   return WithNet(err, [&](model::TKelDesigner& document) {
-    model::LoadNet(document, arguments[0]);
+    LoadAnyNet(document, arguments[0]);
     model::SaveNet(document, arguments[1]);
   });
 }

@@ -1,0 +1,131 @@
+#include "pnml/PnmlExport.h"
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string_view>
+
+#include "model/KelDesigner.h"
+#include "model/Links.h"
+#include "model/NetFile.h"
+#include "model/Places.h"
+#include "text/TextFile.h"
+
+namespace tessaly::pnml {
+namespace {
+
+constexpr const char* kPnmlNamespace = "http://www.pnml.org/version-2009/grammar/pnml";
+constexpr const char* kPtNetType = "http://www.pnml.org/version-2009/grammar/ptnet";
+
+bool IsSkeletonNode(std::string_view className) {
+  return className == "TclsNodeDiscrete" || className == "TclsTransInstant" || className == "TclsTransTimed";
+}
+bool IsPlace(std::string_view className) { return className.rfind("TclsNode", 0) == 0; }
+bool IsTransition(std::string_view className) { return className.rfind("TclsTrans", 0) == 0; }
+bool IsArc(std::string_view className) { return className.rfind("TclsLink", 0) == 0; }
+
+void AddName(pugi::xml_node element, const std::string& name) {
+  element.append_child("name").append_child("text").text().set(name.c_str());
+}
+
+void AddPosition(pugi::xml_node element, const model::TKelObject& object) {
+  pugi::xml_node position = element.append_child("graphics").append_child("position");
+  position.append_attribute("x").set_value(std::llround(object.Left() + object.Width() / 2));
+  position.append_attribute("y").set_value(std::llround(object.Top() + object.Height() / 2));
+}
+
+void AddCount(pugi::xml_node element, const char* label, long long value) {
+  element.append_child(label).append_child("text").text().set(std::to_string(value).c_str());
+}
+
+// A weight a P/T tool can carry: a whole number of at least one.
+bool IsWholeWeight(double weight) { return weight >= 1 && std::floor(weight) == weight; }
+
+class Exporter {
+ public:
+  explicit Exporter(const model::TKelDesigner& document) : document_(document) {}
+
+  PnmlExport Run() {
+    pugi::xml_document xml;
+    pugi::xml_node root = xml.append_child("pnml");
+    root.append_attribute("xmlns").set_value(kPnmlNamespace);
+    pugi::xml_node net = root.append_child("net");
+    net.append_attribute("id").set_value("net");
+    net.append_attribute("type").set_value(kPtNetType);
+    pugi::xml_node page = net.append_child("page");
+    page.append_attribute("id").set_value("page");
+    for (int i = 0; i < document_.ObjectCount(); ++i) WriteNode(page, document_.Objects(i));
+    for (int i = 0; i < document_.ObjectCount(); ++i) WriteArc(page, document_.Objects(i));
+    pugi::xml_node tool = net.append_child("toolspecific");
+    tool.append_attribute("tool").set_value(kToolName);
+    tool.append_attribute("version").set_value("1");
+    tool.append_child("net").append_child(pugi::node_cdata).set_value(model::SaveNetToText(document_).c_str());
+    std::ostringstream out;
+    xml.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    return {out.str(), std::move(tessalyOnly_)};
+  }
+
+ private:
+  void WriteNode(pugi::xml_node page, const model::TKelObject& object) {
+    const std::string_view className = object.ClassName();
+    if (!IsPlace(className) && !IsTransition(className)) return;
+    if (!IsSkeletonNode(className)) {
+      tessalyOnly_.push_back(object.Name());
+      return;
+    }
+    pugi::xml_node element = page.append_child(IsPlace(className) ? "place" : "transition");
+    element.append_attribute("id").set_value(IdOf(object).c_str());
+    if (!object.Name().empty()) AddName(element, object.Name());
+    AddPosition(element, object);
+    if (const auto* place = dynamic_cast<const model::TclsNodeDiscrete*>(&object)) {
+      const auto tokens = std::llround(place->Tokens());
+      if (tokens != 0) AddCount(element, "initialMarking", tokens);
+    }
+    skeleton_.insert(&object);
+  }
+
+  void WriteArc(pugi::xml_node page, const model::TKelObject& object) {
+    if (!IsArc(object.ClassName())) return;
+    const auto& arc = dynamic_cast<const model::TclsLink&>(object);
+    const double weight = arc.Weight().Value_Actual();
+    if (object.ClassName() != "TclsLinkNormal" || skeleton_.count(arc.Source()) == 0 ||
+        skeleton_.count(arc.Destination()) == 0 || !IsWholeWeight(weight)) {
+      tessalyOnly_.push_back(object.Name());
+      return;
+    }
+    pugi::xml_node element = page.append_child("arc");
+    element.append_attribute("id").set_value(IdOf(object).c_str());
+    element.append_attribute("source").set_value(IdOf(*arc.Source()).c_str());
+    element.append_attribute("target").set_value(IdOf(*arc.Destination()).c_str());
+    if (weight != 1) AddCount(element, "inscription", static_cast<long long>(weight));
+  }
+
+  // An object's name, or for an unnamed one a made-up id that no object
+  // name can equal (a name holds no '-').
+  std::string IdOf(const model::TKelObject& object) {
+    if (!object.Name().empty()) return object.Name();
+    const auto found = madeUpIds_.find(&object);
+    if (found != madeUpIds_.end()) return found->second;
+    return madeUpIds_[&object] = "obj-" + std::to_string(madeUpIds_.size() + 1);
+  }
+
+  const model::TKelDesigner& document_;
+  std::map<const model::TKelObject*, std::string> madeUpIds_;
+  std::set<const model::TKelObject*> skeleton_;
+  std::vector<std::string> tessalyOnly_;
+};
+
+}  // namespace
+
+PnmlExport ExportPnml(const model::TKelDesigner& document) { return Exporter(document).Run(); }
+
+std::vector<std::string> ExportPnmlFile(const model::TKelDesigner& document, const std::filesystem::path& path) {
+  PnmlExport exported = ExportPnml(document);
+  text::ReplaceFileContents(path, exported.text);
+  return std::move(exported.tessalyOnly);
+}
+
+}  // namespace tessaly::pnml

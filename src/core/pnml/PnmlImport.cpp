@@ -1,0 +1,302 @@
+#include "pnml/PnmlImport.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "model/KelDesigner.h"
+#include "model/NetFile.h"
+#include "pnml/PnmlExport.h"
+#include "pnml/PnmlNames.h"
+
+namespace tessaly::pnml {
+namespace {
+
+// The sizes the editor gives a new place and transition, in pixels.
+constexpr double kPlaceSize = 30;
+constexpr double kTransitionWidth = 30;
+constexpr double kTransitionHeight = 10;
+// Nets without graphics are set out on a grid this many nodes wide.
+constexpr int kGridColumns = 10;
+constexpr double kGridStep = 80;
+constexpr double kGridMargin = 60;
+
+enum class NodeKind { Place, Transition };
+
+struct Point {
+  double x = 0;
+  double y = 0;
+};
+
+struct Node {
+  NodeKind kind = NodeKind::Place;
+  std::string name;
+  Point centre;
+  bool placed = false;
+  long long marking = 0;
+};
+
+struct Arc {
+  std::string source;  // PNML ids
+  std::string target;
+  long long weight = 1;
+};
+
+struct Net {
+  std::map<std::string, Node> nodes;  // by PNML id
+  std::vector<std::string> order;     // ids in the file's order
+  std::map<std::string, std::string> references;  // reference id -> id it names
+  std::vector<Arc> arcs;
+};
+
+std::string Where(const pugi::xml_node& element) {
+  const std::string id = element.attribute("id").as_string();
+  return "<" + std::string(element.name()) + (id.empty() ? "" : " id=\"" + id + "\"") + ">";
+}
+
+std::string RequiredId(const pugi::xml_node& element) {
+  const std::string id = element.attribute("id").as_string();
+  if (id.empty()) throw PnmlError("Missing id in " + Where(element));
+  return id;
+}
+
+// The label's text, its pieces joined: a comment or processing instruction
+// may split it, and part of it may be CDATA.
+std::string LabelText(const pugi::xml_node& element, const char* label) {
+  std::string text;
+  for (const pugi::xml_node& piece : element.child(label).child("text").children()) {
+    if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata) text += piece.value();
+  }
+  return text;
+}
+
+std::string Trimmed(std::string text) {
+  const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+  text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), blank));
+  text.erase(std::find_if_not(text.rbegin(), text.rend(), blank).base(), text.end());
+  return text;
+}
+
+// A marking or weight: a non-negative integer, or the default when absent.
+long long CountLabel(const pugi::xml_node& element, const char* label, long long absent) {
+  if (!element.child(label)) return absent;
+  const std::string text = Trimmed(LabelText(element, label));
+  long long value = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0) {
+    throw PnmlError("'" + text + "' is not a non-negative integer in <" + label + "> of " + Where(element));
+  }
+  return value;
+}
+
+bool ReadPosition(const pugi::xml_node& element, Point& point) {
+  const pugi::xml_node position = element.child("graphics").child("position");
+  if (!position) return false;
+  point = {position.attribute("x").as_double(), position.attribute("y").as_double()};
+  return true;
+}
+
+void AddNode(Net& net, const pugi::xml_node& element, NodeKind kind) {
+  const std::string id = RequiredId(element);
+  if (net.nodes.count(id) != 0 || net.references.count(id) != 0) throw PnmlError("Duplicate id in " + Where(element));
+  Node node;
+  node.kind = kind;
+  node.placed = ReadPosition(element, node.centre);
+  if (kind == NodeKind::Place) node.marking = CountLabel(element, "initialMarking", 0);
+  // The name first: it is what the modeller reads.
+  const std::string name = Trimmed(LabelText(element, "name"));
+  node.name = name.empty() ? id : name;
+  net.nodes.emplace(id, std::move(node));
+  net.order.push_back(id);
+}
+
+// Pages nest; their contents all go into the one net.
+void ReadPage(Net& net, const pugi::xml_node& page) {
+  for (const pugi::xml_node& element : page.children()) {
+    const std::string_view tag = element.name();
+    if (tag == "place") {
+      AddNode(net, element, NodeKind::Place);
+    } else if (tag == "transition") {
+      AddNode(net, element, NodeKind::Transition);
+    } else if (tag == "referencePlace" || tag == "referenceTransition") {
+      const std::string id = RequiredId(element);
+      const std::string ref = element.attribute("ref").as_string();
+      if (ref.empty()) throw PnmlError("Missing ref in " + Where(element));
+      net.references[id] = ref;
+    } else if (tag == "arc") {
+      RequiredId(element);
+      Arc arc{element.attribute("source").as_string(), element.attribute("target").as_string(),
+              CountLabel(element, "inscription", 1)};
+      if (arc.source.empty() || arc.target.empty()) throw PnmlError("Missing source or target in " + Where(element));
+      net.arcs.push_back(std::move(arc));
+    } else if (tag == "page") {
+      ReadPage(net, element);
+    }
+  }
+}
+
+// The node an id stands for, following reference nodes to the end.
+Node& Resolve(Net& net, const std::string& id, const std::string& arcWhere) {
+  std::string current = id;
+  for (std::size_t hops = 0; hops <= net.references.size(); ++hops) {
+    const auto node = net.nodes.find(current);
+    if (node != net.nodes.end()) return node->second;
+    const auto reference = net.references.find(current);
+    if (reference == net.references.end()) break;
+    current = reference->second;
+  }
+  throw PnmlError("Unknown node '" + id + "' in " + arcWhere);
+}
+
+std::string LineOf(std::string_view text, std::ptrdiff_t offset) {
+  const auto end = text.begin() + std::min<std::ptrdiff_t>(offset, static_cast<std::ptrdiff_t>(text.size()));
+  return std::to_string(1 + std::count(text.begin(), end, '\n'));
+}
+
+pugi::xml_node ParsedRoot(pugi::xml_document& xml, std::string_view text) {
+  const pugi::xml_parse_result parsed = xml.load_buffer(text.data(), text.size());
+  if (!parsed) throw PnmlError(std::string("Malformed XML at line ") + LineOf(text, parsed.offset) + ": " + parsed.description());
+  return xml.document_element();
+}
+
+// The file's <net>, once it is known to be PNML.
+pugi::xml_node NetElement(const pugi::xml_node& root) {
+  if (std::string_view(root.name()) != "pnml") throw PnmlError("Not a PNML file: the root element is <" + std::string(root.name()) + ">");
+  const pugi::xml_node netElement = root.child("net");
+  if (!netElement) throw PnmlError("The PNML file holds no <net>");
+  return netElement;
+}
+
+// A net Tessaly wrote carries its whole net file: that, not the skeleton,
+// is the net.
+std::optional<std::string> TessalyNet(const pugi::xml_node& netElement) {
+  const pugi::xml_node own = netElement.find_child_by_attribute("toolspecific", "tool", kToolName);
+  if (!own || !own.child("net")) return std::nullopt;
+  return std::string(own.child("net").text().get());
+}
+
+Net ReadNet(const pugi::xml_node& netElement) {
+  const std::string_view type = netElement.attribute("type").as_string();
+  const std::string_view ptnet = "ptnet";
+  if (type.size() < ptnet.size() || type.substr(type.size() - ptnet.size()) != ptnet) {
+    throw PnmlError("only place/transition nets can be imported");
+  }
+  Net net;
+  ReadPage(net, netElement);
+  return net;
+}
+
+void PlaceUnplacedNodes(Net& net) {
+  int index = 0;
+  for (const std::string& id : net.order) {
+    Node& node = net.nodes.at(id);
+    if (!node.placed) {
+      node.centre = {kGridMargin + (index % kGridColumns) * kGridStep, kGridMargin + (index / kGridColumns) * kGridStep};
+    }
+    ++index;
+  }
+}
+
+std::string Number(double value) {
+  std::ostringstream out;
+  out << std::llround(value);
+  return out.str();
+}
+
+// Where the straight line from a node's centre towards `to` leaves its shape.
+Point Border(const Node& node, Point to) {
+  const double dx = to.x - node.centre.x;
+  const double dy = to.y - node.centre.y;
+  if (dx == 0 && dy == 0) return node.centre;
+  double scale = 0;
+  if (node.kind == NodeKind::Place) {
+    scale = (kPlaceSize / 2) / std::hypot(dx, dy);
+  } else {
+    const double sx = dx != 0 ? (kTransitionWidth / 2) / std::abs(dx) : INFINITY;
+    const double sy = dy != 0 ? (kTransitionHeight / 2) / std::abs(dy) : INFINITY;
+    scale = std::min(sx, sy);
+  }
+  return {node.centre.x + dx * scale, node.centre.y + dy * scale};
+}
+
+void WriteNode(std::ostream& out, const Node& node) {
+  if (node.kind == NodeKind::Place) {
+    out << "<object class=\"TclsNodeDiscrete\" name=\"" << node.name << "\" left=\""
+        << Number(node.centre.x - kPlaceSize / 2) << "\" top=\"" << Number(node.centre.y - kPlaceSize / 2)
+        << "\" width=\"30\" height=\"30\" group=\"\" name=\"" << node.name
+        << "\" size=\"osNormal\" capacity=\"9999\" markers=\"" << node.marking << "\">\n"
+        << "  <cost formula=\"RefV\" Value_Reference=\"1\" Value_Actual=\"1\" />\n</object>\n";
+    return;
+  }
+  out << "<object class=\"TclsTransTimed\" name=\"" << node.name << "\" left=\""
+      << Number(node.centre.x - kTransitionWidth / 2) << "\" top=\"" << Number(node.centre.y - kTransitionHeight / 2)
+      << "\" width=\"30\" height=\"10\" group=\"\" size=\"osNormal\" angle=\"0\">\n"
+      << "  <guard formula=\"RefV\" Value_Reference=\"1\" Value_Actual=\"1\" />\n"
+      << "  <priority formula=\"RefV\" Value_Reference=\"1\" Value_Actual=\"1\" />\n"
+      << "  <rate formula=\"1\" Value_Reference=\"1\" Value_Actual=\"1\" />\n"
+      << "  <delay formula=\"1\" Value_Reference=\"1\" Value_Actual=\"1\" />\n"
+      << "  <reward formula=\"RefV\" Value_Reference=\"1\" Value_Actual=\"1\" />\n</object>\n";
+}
+
+void WriteArc(std::ostream& out, const std::string& name, const Node& source, const Node& target, long long weight) {
+  const Point from = Border(source, target.centre);
+  const Point to = Border(target, source.centre);
+  out << "<object class=\"TclsLinkNormal\" name=\"" << name << "\" left=\"" << Number(std::min(from.x, to.x))
+      << "\" top=\"" << Number(std::min(from.y, to.y)) << "\" width=\"" << Number(std::abs(to.x - from.x))
+      << "\" height=\"" << Number(std::abs(to.y - from.y)) << "\" group=\"\" name=\"" << name << "\" src=\""
+      << source.name << "\" dst=\"" << target.name << "\">\n"
+      << "  <weight formula=\"" << weight << "\" Value_Reference=\"" << weight << "\" Value_Actual=\"" << weight
+      << "\" />\n"
+      << "  <point x=\"" << Number(from.x) << "\" y=\"" << Number(from.y) << "\" big=\"1\" />\n"
+      << "  <point x=\"" << Number(to.x) << "\" y=\"" << Number(to.y) << "\" big=\"0\" />\n</object>\n";
+}
+
+}  // namespace
+
+std::string PnmlToNetText(std::string_view pnml) {
+  pugi::xml_document xml;
+  const pugi::xml_node netElement = NetElement(ParsedRoot(xml, pnml));
+  if (std::optional<std::string> own = TessalyNet(netElement)) return *own;
+  Net net = ReadNet(netElement);
+  PlaceUnplacedNodes(net);
+  ObjectNamer namer;
+  for (const std::string& id : net.order) {
+    Node& node = net.nodes.at(id);
+    node.name = namer.NameFor(node.name);
+  }
+  std::ostringstream out;
+  for (const std::string& id : net.order) WriteNode(out, net.nodes.at(id));
+  int arcNumber = 0;
+  for (const Arc& arc : net.arcs) {
+    const std::string where = "<arc> from '" + arc.source + "' to '" + arc.target + "'";
+    const Node& source = Resolve(net, arc.source, where);
+    const Node& target = Resolve(net, arc.target, where);
+    if (source.kind == target.kind) throw PnmlError("An arc must join a place and a transition: " + where);
+    WriteArc(out, namer.NameFor("L" + std::to_string(++arcNumber)), source, target, arc.weight);
+  }
+  out << "<simulate />\n";
+  return out.str();
+}
+
+void ImportPnml(model::TKelDesigner& document, std::string_view pnml) {
+  const std::string text = PnmlToNetText(pnml);
+  model::LoadNetFromText(document, text);
+}
+
+void ImportPnmlFile(model::TKelDesigner& document, const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw PnmlError("Cannot open " + path.string());
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ImportPnml(document, text);
+}
+
+}  // namespace tessaly::pnml
