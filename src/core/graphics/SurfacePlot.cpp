@@ -232,33 +232,29 @@ void SurfacePlot::PaintAxes(Canvas& canvas, const SurfaceProjection& projection)
   const double zFloor = box_.zmin;
   const PointF floorMiddle =
       projection.Project((box_.xmin + box_.xmax) / 2, (box_.ymin + box_.ymax) / 2, zFloor).screen;
-  auto nearer = [&](double a, double b, auto project) {
-    return project(a).depth >= project(b).depth ? a : b;
+  // A floor axis: its values run along the floor's edge nearer the viewer,
+  // at the middle of the other coordinate's span.
+  auto floorAxis = [&](bool alongX) {
+    auto at = [&](double along, double across) {
+      return alongX ? projection.Project(along, across, zFloor) : projection.Project(across, along, zFloor);
+    };
+    const double middle = alongX ? (box_.xmin + box_.xmax) / 2 : (box_.ymin + box_.ymax) / 2;
+    const double acrossLow = alongX ? box_.ymin : box_.xmin;
+    const double acrossHigh = alongX ? box_.ymax : box_.xmax;
+    const double edge = at(middle, acrossLow).depth >= at(middle, acrossHigh).depth ? acrossLow : acrossHigh;
+    const double low = alongX ? ranges_.xmin : ranges_.ymin;
+    const double high = alongX ? ranges_.xmax : ranges_.ymax;
+    AxisTexts axis;
+    axis.labelAnchor = at(middle, edge).screen;
+    axis.outward = axis.labelOutward = Direction(floorMiddle, axis.labelAnchor);
+    axis.label = alongX ? data_.xLabel : data_.yLabel;
+    for (double value : TickValues(low, high, alongX ? data_.xTicks : data_.yTicks)) {
+      axis.ticks.push_back({at(value, edge).screen, TickText(value, low, high)});
+    }
+    return axis;
   };
-
-  const double midX = (box_.xmin + box_.xmax) / 2;
-  const double edgeY =
-      nearer(box_.ymin, box_.ymax, [&](double y) { return projection.Project(midX, y, zFloor); });
-  AxisTexts x;
-  x.labelAnchor = projection.Project(midX, edgeY, zFloor).screen;
-  x.outward = x.labelOutward = Direction(floorMiddle, x.labelAnchor);
-  x.label = data_.xLabel;
-  for (double value : TickValues(ranges_.xmin, ranges_.xmax, data_.xTicks)) {
-    x.ticks.push_back(
-        {projection.Project(value, edgeY, zFloor).screen, TickText(value, ranges_.xmin, ranges_.xmax)});
-  }
-
-  const double midY = (box_.ymin + box_.ymax) / 2;
-  const double edgeX =
-      nearer(box_.xmin, box_.xmax, [&](double x) { return projection.Project(x, midY, zFloor); });
-  AxisTexts y;
-  y.labelAnchor = projection.Project(edgeX, midY, zFloor).screen;
-  y.outward = y.labelOutward = Direction(floorMiddle, y.labelAnchor);
-  y.label = data_.yLabel;
-  for (double value : TickValues(ranges_.ymin, ranges_.ymax, data_.yTicks)) {
-    y.ticks.push_back(
-        {projection.Project(edgeX, value, zFloor).screen, TickText(value, ranges_.ymin, ranges_.ymax)});
-  }
+  const AxisTexts x = floorAxis(true);
+  const AxisTexts y = floorAxis(false);
 
   const PointF corner = LeftmostFloorCorner(box_, projection);
   AxisTexts z;
