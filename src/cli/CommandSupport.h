@@ -33,19 +33,23 @@ auto ParseOrExplain(const char* command, const char* usage, std::ostream& err, P
 }
 
 // Runs job(document) on the net read from `path` (a net file or PNML), messages going to `err`.
-// A net that cannot be read ends with its reason and kExitNetFailed.
+// A net that cannot be read ends with its reason and kExitNetFailed. A
+// damaged net (cut short, objects skipped) is worked on as far as it was
+// read, and then ends with kExitError so that scripts notice.
 template <typename Job>
 int WithLoadedNet(const std::string& path, std::ostream& err, Job&& job) {
   model::RegisterStandardClasses();
   StreamHost host(err);
   model::TKelDesigner document(host);
+  model::NetRead read = model::NetRead::Complete;
   try {
-    LoadAnyNet(document, path);
+    read = LoadAnyNet(document, path);
   } catch (const std::exception& error) {
     err << error.what() << "\n";
     return kExitNetFailed;
   }
-  return job(document);
+  const int exitCode = job(document);
+  return exitCode == kExitOk && read == model::NetRead::Damaged ? kExitError : exitCode;
 }
 
 }  // namespace tessaly::cli

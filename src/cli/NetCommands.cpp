@@ -34,18 +34,18 @@ bool ExpectArguments(const std::vector<std::string>& arguments, std::size_t coun
 }
 
 // Runs `job` on a fresh document; its failure is reported as the net's.
+// A damaged net ends with kExitError once the job is done.
 template <typename Job>
 int WithNet(std::ostream& err, Job job) {
   model::RegisterStandardClasses();
   StreamHost host(err);
   model::TKelDesigner document(host);
   try {
-    job(document);
+    return job(document) == model::NetRead::Damaged ? kExitError : kExitOk;
   } catch (const std::exception& error) {
     err << error.what() << "\n";
     return kExitNetFailed;
   }
-  return kExitOk;
 }
 
 }  // namespace
@@ -53,21 +53,23 @@ int WithNet(std::ostream& err, Job job) {
 int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   if (!ExpectArguments(arguments, 1, kCheckUsage, err)) return kExitUsage;
   return WithNet(err, [&](model::TKelDesigner& document) {
-    LoadAnyNet(document, arguments[0]);
+    const model::NetRead read = LoadAnyNet(document, arguments[0]);
     std::map<std::string_view, int> counts;
     for (int i = 0; i < document.ObjectCount(); ++i) ++counts[document.Objects(i).ClassName()];
     for (const model::ClassInfo& info : model::ClassRegistry::Instance().Entries()) {
       const auto found = counts.find(info.name);
       if (found != counts.end()) out << info.name << " " << found->second << "\n";
     }
+    return read;
   });
 }
 
 int RunResave(const std::vector<std::string>& arguments, std::ostream&, std::ostream& err) {
   if (!ExpectArguments(arguments, 2, kResaveUsage, err)) return kExitUsage;
   return WithNet(err, [&](model::TKelDesigner& document) {
-    LoadAnyNet(document, arguments[0]);
+    const model::NetRead read = LoadAnyNet(document, arguments[0]);
     model::SaveNet(document, arguments[1]);
+    return read;
   });
 }
 

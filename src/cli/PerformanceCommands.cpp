@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <string_view>
 
 #include "CommandLine.h"
 #include "NetCommands.h"
@@ -20,6 +21,8 @@
 #include "model/DesignerCaption.h"
 #include "model/KelDesigner.h"
 #include "model/NetFile.h"
+#include "model/Places.h"
+#include "model/Transitions.h"
 
 namespace tessaly::cli {
 
@@ -73,6 +76,29 @@ std::pair<performance::MeasureKind, std::string> ParseMeasure(const std::string&
   }
   throw std::invalid_argument("-m expects KIND:OBJECT with KIND one of tokens, inflow, stay, cost, rate, freq, "
                               "macro, macrocost, not \"" + text + "\"");
+}
+
+std::string_view KindName(performance::MeasureKind kind) {
+  for (const auto& [name, measureKind] : kKinds) {
+    if (measureKind == kind) return name;
+  }
+  return {};
+}
+
+// A measure of a place or a transition must name one of the net's: the
+// engine would list a name it does not know with the value 0.
+void CheckMeasureObject(const model::TKelDesigner& document, performance::MeasureKind kind, const std::string& object) {
+  using performance::MeasureKind;
+  if (performance::IsMacroStateKind(kind)) return;
+  const bool ofTransitions = kind == MeasureKind::OperationRate || kind == MeasureKind::OperationFreq;
+  if (object == (ofTransitions ? "T*" : "P*")) return;
+  const model::TKelObject* found = document.FindObject(object);
+  const bool fits = ofTransitions ? dynamic_cast<const model::TclsTrans*>(found) != nullptr
+                                  : dynamic_cast<const model::TclsNode*>(found) != nullptr;
+  if (!fits) {
+    throw std::invalid_argument("-m " + std::string(KindName(kind)) + ":" + object + ": the net has no " +
+                                (ofTransitions ? "transition" : "place") + " named \"" + object + "\"");
+  }
 }
 
 PerformanceOptions ParseOptions(const std::vector<std::string>& arguments, bool transient) {
@@ -225,7 +251,14 @@ int RunPerformance(const std::vector<std::string>& arguments, std::ostream& out,
   const auto parsed = ParseOrExplain(transient ? "transient" : "steady", transient ? kTransientUsage : kSteadyUsage, err,
                                      [&] { return ParseOptions(arguments, transient); });
   if (!parsed) return kExitUsage;
+  const char* command = transient ? "transient" : "steady";
   return WithLoadedNet(parsed->net, err, [&](model::TKelDesigner& document) {
+    try {
+      for (const auto& [kind, object] : parsed->measures) CheckMeasureObject(document, kind, object);
+    } catch (const std::invalid_argument& error) {
+      err << "tessaly-cli " << command << ": " << error.what() << "\n";
+      return kExitUsage;
+    }
     try {
       const PrivateGraphFile graph;
       PrepareGraph(*parsed, document, graph.Path());

@@ -26,14 +26,14 @@ const char* const kExportPnmlUsage =
     "      tool, the whole net for Tessaly. Objects a place/transition tool\n"
     "      would not understand are named on stderr.";
 
-void LoadAnyNet(model::TKelDesigner& document, const std::string& path) {
+model::NetRead LoadAnyNet(model::TKelDesigner& document, const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (extension == ".pnml") {
     pnml::ImportPnmlFile(document, path);
-  } else {
-    model::LoadNet(document, path);
+    return model::NetRead::Complete;
   }
+  return model::LoadNet(document, path);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "model/NetFile.h"
+
 namespace tessaly::model {
 class TKelDesigner;
 }
@@ -12,7 +14,7 @@ namespace tessaly::cli {
 
 // Reads the net at `path` into the document: a ".pnml" file (in any case) as
 // PNML, any other as a net file. Throws what the reader throws.
-void LoadAnyNet(model::TKelDesigner& document, const std::string& path);
+model::NetRead LoadAnyNet(model::TKelDesigner& document, const std::string& path);
 
 // tessaly-cli import-pnml IN OUT: reads a PNML place/transition net and
 // writes it as a net file. A file that is not such a net ends with exit

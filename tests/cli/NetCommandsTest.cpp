@@ -74,13 +74,14 @@ TEST_F(NetCommandsTest, CheckCountsEveryClassInPaletteOrder) {
             "TclsFrame 1\n");
 }
 
-TEST_F(NetCommandsTest, CheckReportsSkippedObjectsOnStandardErrorAndSucceeds) {
+// A damaged net is still counted, and the exit code lets scripts notice.
+TEST_F(NetCommandsTest, CheckReportsSkippedObjectsOnStandardErrorAndExitsWithOne) {
   const fs::path net =
       Write("skips.pn2",
             "<object class=\"TclsNodeDiscrete\" name=\"p1\" size=\"osNormal\" markers=\"1\" />\r\n"
             "<object class=\"TclsNothing\" name=\"q1\" />\r\n");
   const Result result = RunCli({"check", net.string()});
-  EXPECT_EQ(result.exitCode, kExitOk);
+  EXPECT_EQ(result.exitCode, kExitError);
   EXPECT_EQ(result.out, "TclsNodeDiscrete 1\n");
   EXPECT_EQ(result.err,
             "One object of the file could not be read and was left out:\n"
@@ -95,7 +96,7 @@ TEST_F(NetCommandsTest, ANetThatCannotBeReadEndsWithItsMessageAndExitCodeTwo) {
   } rows[] = {
       {"size.pn2", "<object class=\"TclsTransTimed\" name=\"t1\" size=\"osHuge\" />",
        "Invalid property element: osHuge\n"},
-      {"empty.pn2", "\r\n", "The file contains no XML elements.\n"},
+      {"empty.pn2", "\r\n", (folder_ / "empty.pn2").string() + " is not a Tessaly net file\n"},
   };
   for (const auto& row : rows) {
     const fs::path net = Write(row.name, row.text);

@@ -362,9 +362,47 @@ void TrialRead(TKelDesigner& target, NetBuilder& builder, const NetContent& cont
   }
 }
 
+// What a cut-short file lost: everything after the cut, which the user can
+// place by the last object that was read.
+std::string CutShortMessage(const TKelDesigner& document) {
+  std::string message = "The file is cut short: it ends inside an element, and whatever followed is lost.";
+  const int count = document.ObjectCount();
+  if (count == 0) return message + " No object was read before the cut.";
+  message += " The net holds the " + std::to_string(count) + (count == 1 ? " object" : " objects") +
+             " read before the cut";
+  const std::string& last = document.Objects(count - 1).Name();
+  if (!last.empty()) message += ", the last of them \"" + last + "\"";
+  return message + ".";
+}
+
+// The one message of a damaged read.
+std::string DamageMessage(const TKelDesigner& document, bool cutShort, const NetContent& content,
+                          const std::vector<Skipped>& skipped) {
+  std::string message;
+  if (cutShort) message = CutShortMessage(document);
+  if (!skipped.empty()) {
+    if (!message.empty()) message += "\n";
+    message += SkippedMessage(content, skipped);
+  }
+  return message;
+}
+
+// Whether the tree holds anything of a net: files with a declaration or an
+// outer element still count, as their objects are read wherever they are.
+bool HoldsNet(TvelXMLTree& tree) {
+  bool found = false;
+  for (TvelXMLNode* node = &tree; node != nullptr && !found; node = node->NextInPreOrder(tree)) {
+    found = node->Name() == kObjectElement || node->Name() == "simulate";
+  }
+  return found;
+}
+
 }  // namespace
 
-void LoadNetFromTree(TKelDesigner& document, TvelXMLTree& tree) {
+ENotANetFile::ENotANetFile(const std::filesystem::path& path)
+    : std::runtime_error(path.string() + " is not a Tessaly net file") {}
+
+NetRead LoadNetFromTree(TKelDesigner& document, TvelXMLTree& tree) {
   NetContent content(tree);
   NetBuilder builder(content);
   // A document that holds nothing has nothing to lose: it is filled at once
@@ -377,20 +415,30 @@ void LoadNetFromTree(TKelDesigner& document, TvelXMLTree& tree) {
     document.Clear();
     throw;
   }
-  if (!builder.SkippedElements().empty())
-    document.ShowError(SkippedMessage(content, builder.SkippedElements()));
+  const bool cutShort = tree.EndedInsideElement();
+  if (!cutShort && builder.SkippedElements().empty()) return NetRead::Complete;
+  document.ShowError(DamageMessage(document, cutShort, content, builder.SkippedElements()));
+  return NetRead::Damaged;
 }
 
-void LoadNetFromText(TKelDesigner& document, std::string_view text) {
+NetRead LoadNetFromText(TKelDesigner& document, std::string_view text) {
   TvelXMLTree tree;
   tree.LoadFromText(text);
-  LoadNetFromTree(document, tree);
+  return LoadNetFromTree(document, tree);
 }
 
-void LoadNet(TKelDesigner& document, const std::filesystem::path& path) {
+NetRead LoadNet(TKelDesigner& document, const std::filesystem::path& path) {
   TvelXMLTree tree;
-  tree.LoadFromFile(path);
-  LoadNetFromTree(document, tree);
+  try {
+    tree.LoadFromFile(path);
+  } catch (const XmlFileError&) {
+    throw;
+  } catch (const XmlError&) {
+    // Nothing but white space: no net at all.
+    throw ENotANetFile(path);
+  }
+  if (!HoldsNet(tree)) throw ENotANetFile(path);
+  return LoadNetFromTree(document, tree);
 }
 
 }  // namespace tessaly::model

@@ -4,6 +4,7 @@
 // order, then one "simulate" element holding the graph list.
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,20 @@ std::string SaveNetToText(const TKelDesigner& document);
 // failed save leaves the previous file as it was. Throws XmlFileError.
 void SaveNet(const TKelDesigner& document, const std::filesystem::path& path);
 
+// A file that holds no net at all: not one "object" or "simulate" element
+// (an empty or binary file, a web page, a graph file, PNML given as a net
+// file). The message names the file.
+class ENotANetFile : public std::runtime_error {
+ public:
+  explicit ENotANetFile(const std::filesystem::path& path);
+};
+
+// Whether a read gave the whole net of the file, or only what a damaged
+// file still held: the file was cut short inside an element, or objects
+// were skipped. A damaged read has told the user, in one message through
+// the document's host, what was lost.
+enum class NetRead { Complete, Damaged };
+
 // Replaces the document's objects and graph list by the file's.
 //
 // The document is changed only by a read that succeeds: when it holds
@@ -39,12 +54,16 @@ void SaveNet(const TKelDesigner& document, const std::filesystem::path& path);
 //
 // An "object" element whose class is missing or unregistered, or that lacks
 // something its class requires, is skipped: the net reads as if the element
-// were not in the file, and one error message through the document's host
-// lists every skipped element once the read is complete.
-void LoadNet(TKelDesigner& document, const std::filesystem::path& path);
-void LoadNetFromText(TKelDesigner& document, std::string_view text);
+// were not in the file. A file cut short reads as far as it goes. Either
+// way the read is Damaged, and one error message through the document's
+// host says what was lost once the read is complete.
+//
+// A file that holds no net throws ENotANetFile and leaves the document as
+// it was.
+NetRead LoadNet(TKelDesigner& document, const std::filesystem::path& path);
+NetRead LoadNetFromText(TKelDesigner& document, std::string_view text);
 // The same from a tree already read; the escaped texts of the elements read
 // (objects and graph entries) are turned back in place.
-void LoadNetFromTree(TKelDesigner& document, xml::TvelXMLTree& tree);
+NetRead LoadNetFromTree(TKelDesigner& document, xml::TvelXMLTree& tree);
 
 }  // namespace tessaly::model

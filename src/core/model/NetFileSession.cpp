@@ -66,19 +66,27 @@ bool NetFileSession::Open() {
 
 // The file is read into a document of its own, so a net that cannot be read
 // leaves the one being edited as it was; the reason goes to the user through
-// the document.
+// the document. A damaged net comes in as a new, unnamed document holding
+// what could be read: Save then asks for a name instead of overwriting the
+// damaged file, and closing asks whether to save it.
 bool NetFileSession::OpenPath(const std::string& path) {
   std::unique_ptr<TKelDesigner> opened = NewDocument();
+  NetRead read = NetRead::Complete;
   try {
-    model::LoadNet(*opened, path);
+    read = model::LoadNet(*opened, path);
   } catch (const std::exception& error) {
     document_->ShowError(error.what());
     return false;
   }
-  opened->SetModified(false);
+  opened->SetModified(read == NetRead::Damaged);
   Replace(std::move(opened));
-  fileName_ = path;
   lastFolder_ = std::filesystem::path(path).parent_path().string();
+  if (read == NetRead::Damaged) {
+    fileName_ = kNewFileName;
+    caption_ = NewNetCaption(kNewFileName);
+    return true;
+  }
+  fileName_ = path;
   SetOpenedCaption();
   return true;
 }

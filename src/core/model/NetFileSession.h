@@ -69,7 +69,8 @@ class NetFileSession {
   // save did not happen.
   bool SettleChanges();
   // False when cancelled or when the read failed (the net is then as it was
-  // and the reason was shown).
+  // and the reason was shown). A damaged net opens as a new, unnamed and
+  // changed document, so that Save never overwrites the damaged file unasked.
   bool Open();
   bool OpenPath(const std::string& path);
   // OpenPath once unsaved changes are settled.

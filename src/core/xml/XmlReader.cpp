@@ -8,6 +8,32 @@
 namespace tessaly::xml {
 namespace fs = std::filesystem;
 
+namespace {
+
+// "<?xml ...?>" and "<!-- ... -->" are read as opening tags that nothing
+// closes; they are not elements a file can be cut inside.
+bool IsDeclaration(const TvelXMLNode& node) {
+  return !node.Name().empty() && (node.Name().front() == '?' || node.Name().front() == '!');
+}
+
+}  // namespace
+
+bool TvelXMLTree::HasOpenElement(const TvelXMLNode* current) const {
+  for (; current != nullptr && current != this; current = current->Parent()) {
+    if (!IsDeclaration(*current)) return true;
+  }
+  return false;
+}
+
+// A "<" with no ">" after it is a tag cut off by the end of the text (the
+// tokenizer drops it).
+bool TvelXMLTree::EndsInsideTag(std::string_view text) {
+  const std::size_t lastOpen = text.rfind('<');
+  if (lastOpen == std::string_view::npos) return false;
+  const std::size_t lastClose = text.rfind('>');
+  return lastClose == std::string_view::npos || lastClose < lastOpen;
+}
+
 TvelXMLTree::TvelXMLTree() : TvelXMLNode("root", {}, nullptr) {}
 
 void TvelXMLTree::Clear() {
@@ -19,6 +45,7 @@ void TvelXMLTree::Clear() {
   SetValue({});
   SetCDATA(false);
   opened_count_ = 0;
+  ended_inside_element_ = false;
 }
 
 void TvelXMLTree::Read(std::string text) {
@@ -35,6 +62,7 @@ void TvelXMLTree::Read(std::string text) {
   if (!anyToken) {
     throw XmlError("The file contains no XML elements.");
   }
+  ended_inside_element_ = HasOpenElement(current) || EndsInsideTag(Arena().Source());
 }
 
 void TvelXMLTree::LoadFromText(std::string_view text) {

@@ -170,6 +170,11 @@ class TvelXMLTree : public TvelXMLNode {
   // Elements opened (by an opening tag, not an empty-element tag) during the
   // last read.
   std::size_t OpenedCount() const { return opened_count_; }
+  // Whether the last read ended inside an element, or inside a tag: the
+  // text was cut short, and what it held after the cut is missing. An XML
+  // declaration or a comment, which the reader takes for an opening tag with
+  // no end, does not count as an element left open.
+  bool EndedInsideElement() const { return ended_inside_element_; }
 
   // Empties the tree, as if it were new. The first block of its memory is
   // kept for what is added next.
@@ -182,8 +187,11 @@ class TvelXMLTree : public TvelXMLNode {
   // Adds what one token of the reader means below `current`; returns the
   // element that is current after it.
   TvelXMLNode* AddToken(TvelXMLNode* current, std::string_view kind, std::string_view text);
+  bool HasOpenElement(const TvelXMLNode* current) const;
+  static bool EndsInsideTag(std::string_view text);
 
   std::size_t opened_count_ = 0;
+  bool ended_inside_element_ = false;
 };
 
 // Appends the element and its descendants as SaveToText writes a top-level
