@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace tessaly::text {
 namespace fs = std::filesystem;
@@ -20,14 +21,44 @@ namespace {
 // The streams report failures only through errno.
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
-// A random suffix keeps two saves of the same file from sharing a temporary.
+constexpr std::string_view kTemporaryEnd = ".tmp";
+constexpr std::size_t kMostSuffixDigits = 8;
+
+// ".<name>.<hex>.tmp" in the target's folder: the same file system, so the
+// rename is atomic; hidden by its leading dot; a random suffix keeps two
+// saves of the same file from sharing a temporary.
 fs::path TemporaryPathBeside(const fs::path& target) {
   std::random_device random;
-  char suffix[8];
+  char suffix[kMostSuffixDigits];
   const auto written = std::to_chars(suffix, suffix + sizeof suffix, random() & 0xFFFFFFu, 16);
-  fs::path temporary = target;
-  temporary += "." + std::string(suffix, written.ptr) + ".tmp";
-  return temporary;
+  return target.parent_path() /
+         ("." + target.filename().string() + "." + std::string(suffix, written.ptr) + std::string(kTemporaryEnd));
+}
+
+// Whether `entry` is a temporary of a save of the file named `name`, in this
+// form or in the earlier visible one ("<name>.<hex>.tmp").
+bool IsTemporaryOf(std::string_view entry, std::string_view name) {
+  if (entry.starts_with('.') && !name.starts_with('.')) entry.remove_prefix(1);
+  if (!entry.starts_with(name) || !entry.ends_with(kTemporaryEnd)) return false;
+  entry.remove_prefix(name.size());
+  entry.remove_suffix(kTemporaryEnd.size());
+  if (!entry.starts_with('.')) return false;
+  entry.remove_prefix(1);
+  return !entry.empty() && entry.size() <= kMostSuffixDigits &&
+         entry.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// A save that was killed before its rename leaves its temporary behind; the
+// next save of the same file removes it, so none stays for the user to find.
+void RemoveLeftoverTemporaries(const fs::path& target) {
+  const std::string name = target.filename().string();
+  std::error_code error;
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::vector<fs::path> leftovers;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (IsTemporaryOf(it->path().filename().string(), name)) leftovers.push_back(it->path());
+  }
+  for (const fs::path& leftover : leftovers) fs::remove(leftover, error);
 }
 
 // Errors name `shownPath`, the file the user chose, not the temporary.
@@ -56,6 +87,7 @@ void RenameOver(const fs::path& temporary, const fs::path& target) {
     fs::remove(temporary, ignored);
     ThrowFileError("replace", target, error);
   }
+  RemoveLeftoverTemporaries(target);
 }
 
 }  // namespace

@@ -17,6 +17,11 @@ class TextFileError : public std::runtime_error {
 // Writes `bytes` to a new file beside `target` and renames it over the
 // target, so that a failed or interrupted write leaves the old file as it
 // was. Raises TextFileError.
+//
+// The temporary lives in the target's folder (so the rename never crosses
+// file systems) as ".<name>.<hex>.tmp", hidden by its leading dot. A failed
+// save removes its own; one that a killed process left behind is removed by
+// the next successful save of the same file.
 void ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes);
 
 // The same for a file too large to build in memory first: written piece by
