@@ -1,5 +1,6 @@
 #include "NetCommands.h"
 
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <ostream>
@@ -26,9 +27,18 @@ const char* const kResaveUsage =
 
 namespace {
 
-bool ExpectArguments(const std::vector<std::string>& arguments, std::size_t count, const char* usage,
-                     std::ostream& err) {
-  if (arguments.size() == count) return true;
+// The command line holds `count` file names; anything else is named.
+bool ExpectArguments(const char* command, const std::vector<std::string>& arguments, std::size_t count,
+                     const char* usage, std::ostream& err) {
+  const auto option = std::find_if(arguments.begin(), arguments.end(),
+                                   [](const std::string& argument) { return argument.starts_with("--"); });
+  if (arguments.size() == count && option == arguments.end()) return true;
+  err << "tessaly-cli " << command << ": ";
+  if (option != arguments.end()) {
+    err << "unexpected argument \"" << *option << "\"\n";
+  } else {
+    err << "expects " << count << (count == 1 ? " file name" : " file names") << ", not " << arguments.size() << "\n";
+  }
   err << "Usage: tessaly-cli " << usage << "\n";
   return false;
 }
@@ -51,7 +61,7 @@ int WithNet(std::ostream& err, Job job) {
 }  // namespace
 
 int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  if (!ExpectArguments(arguments, 1, kCheckUsage, err)) return kExitUsage;
+  if (!ExpectArguments("check", arguments, 1, kCheckUsage, err)) return kExitUsage;
   return WithNet(err, [&](model::TKelDesigner& document) {
     const model::NetRead read = LoadAnyNet(document, arguments[0]);
     std::map<std::string_view, int> counts;
@@ -65,7 +75,7 @@ int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::
 }
 
 int RunResave(const std::vector<std::string>& arguments, std::ostream&, std::ostream& err) {
-  if (!ExpectArguments(arguments, 2, kResaveUsage, err)) return kExitUsage;
+  if (!ExpectArguments("resave", arguments, 2, kResaveUsage, err)) return kExitUsage;
   return WithNet(err, [&](model::TKelDesigner& document) {
     const model::NetRead read = LoadAnyNet(document, arguments[0]);
     model::SaveNet(document, arguments[1]);

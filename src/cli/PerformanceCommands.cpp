@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "NetCommands.h"
 #include "CommandSupport.h"
 #include "LimitOption.h"
+#include "analysis/performance/MacroStateFormula.h"
 #include "analysis/performance/SteadyStateSession.h"
 #include "analysis/performance/TransientSession.h"
 #include "analysis/reachability/ReachabilitySession.h"
@@ -47,6 +49,9 @@ const char* const kTransientUsage =
 namespace {
 
 namespace fs = std::filesystem;
+
+// The most iterations or terms a run may be asked for.
+constexpr long long kLargestCount = 1000000000;
 
 struct Sweep {
   std::string argument;
@@ -101,6 +106,43 @@ void CheckMeasureObject(const model::TKelDesigner& document, performance::Measur
   }
 }
 
+// The solver's numbers are checked where they are given, so that a wrong
+// one is refused by name before any work instead of read as some default.
+const std::string& PositiveNumber(const std::string& text, const std::string& option) {
+  std::size_t used = 0;
+  double value = 0;
+  try {
+    value = std::stod(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size() || !(value > 0)) {
+    throw std::invalid_argument(option + " expects a number above 0, not \"" + text + "\"");
+  }
+  return text;
+}
+
+const std::string& WholeNumberFromOne(const std::string& text, const std::string& option) {
+  long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > kLargestCount) {
+    throw std::invalid_argument(option + " expects a whole number from 1 to " + std::to_string(kLargestCount) +
+                                ", not \"" + text + "\"");
+  }
+  return text;
+}
+
+const std::string& Number(const std::string& text, const std::string& option) {
+  std::size_t used = 0;
+  try {
+    std::stod(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size()) throw std::invalid_argument(option + " expects a number, not \"" + text + "\"");
+  return text;
+}
+
 PerformanceOptions ParseOptions(const std::vector<std::string>& arguments, bool transient) {
   PerformanceOptions options;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -112,9 +154,9 @@ PerformanceOptions ParseOptions(const std::vector<std::string>& arguments, bool 
     auto sweep = [&](bool named) {
       Sweep s;
       if (named) s.argument = value();
-      s.from = value();
-      s.to = value();
-      s.step = value();
+      s.from = Number(value(), argument);
+      s.to = Number(value(), argument);
+      s.step = Number(value(), argument);
       return s;
     };
     if (argument == "-m") {
@@ -131,9 +173,9 @@ PerformanceOptions ParseOptions(const std::vector<std::string>& arguments, bool 
         throw std::invalid_argument("--method is gauss or seidel, not \"" + options.method + "\"");
       }
     } else if (!transient && argument == "--precision") {
-      options.precision = value();
+      options.precision = PositiveNumber(value(), argument);
     } else if (!transient && argument == "--iterations") {
-      options.iterations = value();
+      options.iterations = WholeNumberFromOne(value(), argument);
     } else if (!transient && argument == "--arg1") {
       options.arg1 = sweep(true);
     } else if (argument == "--arg2") {
@@ -141,9 +183,9 @@ PerformanceOptions ParseOptions(const std::vector<std::string>& arguments, bool 
     } else if (transient && argument == "--time") {
       options.time = sweep(false);
     } else if (transient && argument == "--normalization") {
-      options.normalization = value();
+      options.normalization = PositiveNumber(value(), argument);
     } else if (transient && argument == "--precision-index") {
-      options.precisionIndex = value();
+      options.precisionIndex = WholeNumberFromOne(value(), argument);
     } else if (argument.starts_with("-") || !options.net.empty()) {
       throw std::invalid_argument("unexpected argument \"" + argument + "\"");
     } else {
@@ -253,6 +295,13 @@ int RunPerformance(const std::vector<std::string>& arguments, std::ostream& out,
   if (!parsed) return kExitUsage;
   const char* command = transient ? "transient" : "steady";
   return WithLoadedNet(parsed->net, err, [&](model::TKelDesigner& document) {
+    for (const auto& [kind, object] : parsed->measures) {
+      if (!performance::IsMacroStateKind(kind)) continue;
+      if (const auto error = performance::MacroStateFormulaError(document, object)) {
+        err << "tessaly-cli " << command << ": -m " << KindName(kind) << ":" << object << ": " << *error << "\n";
+        return kExitError;
+      }
+    }
     try {
       for (const auto& [kind, object] : parsed->measures) CheckMeasureObject(document, kind, object);
     } catch (const std::invalid_argument& error) {

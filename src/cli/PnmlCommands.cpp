@@ -38,7 +38,8 @@ model::NetRead LoadAnyNet(model::TKelDesigner& document, const std::string& path
 
 namespace {
 
-// Runs `job` on a fresh document from IN to OUT; a failure is the net's.
+// Runs `job` on a fresh document from IN to OUT; a failure is the net's, and a
+// damaged net (the job returns how the net read) ends with kExitError.
 template <typename Job>
 int Convert(const std::vector<std::string>& arguments, const char* usage, std::ostream& err, Job job) {
   if (arguments.size() != 2) {
@@ -49,12 +50,11 @@ int Convert(const std::vector<std::string>& arguments, const char* usage, std::o
   StreamHost host(err);
   model::TKelDesigner document(host);
   try {
-    job(document, arguments[0], arguments[1]);
+    return job(document, arguments[0], arguments[1]) == model::NetRead::Damaged ? kExitError : kExitOk;
   } catch (const std::exception& error) {
     err << error.what() << "\n";
     return kExitNetFailed;
   }
-  return kExitOk;
 }
 
 }  // namespace
@@ -64,18 +64,20 @@ int RunImportPnml(const std::vector<std::string>& arguments, std::ostream&, std:
                  [](model::TKelDesigner& document, const std::string& in, const std::string& out) {
                    pnml::ImportPnmlFile(document, in);
                    model::SaveNet(document, out);
+                   return model::NetRead::Complete;
                  });
 }
 
 int RunExportPnml(const std::vector<std::string>& arguments, std::ostream&, std::ostream& err) {
   return Convert(arguments, kExportPnmlUsage, err,
                  [&err](model::TKelDesigner& document, const std::string& in, const std::string& out) {
-                   LoadAnyNet(document, in);
+                   const model::NetRead read = LoadAnyNet(document, in);
                    const std::vector<std::string> tessalyOnly = pnml::ExportPnmlFile(document, out);
-                   if (tessalyOnly.empty()) return;
+                   if (tessalyOnly.empty()) return read;
                    err << "Only Tessaly understands:";
                    for (const std::string& name : tessalyOnly) err << " " << name;
                    err << "\n";
+                   return read;
                  });
 }
 

@@ -10,6 +10,8 @@
 #include "CommandLine.h"
 #include "NetCommands.h"
 #include "CommandSupport.h"
+#include "formula/CompiledFormula.h"
+#include "formula/VariableResolver.h"
 #include "model/ClassRegistry.h"
 #include "model/DesignerCaption.h"
 #include "model/KelDesigner.h"
@@ -119,6 +121,30 @@ void PrintState(const model::TKelDesigner& document, const simulation::Simulatio
   }
 }
 
+// Every name reads 1: enough to reach a syntax fault, which no value avoids.
+class AnyValue : public formula::VariableResolver {
+ public:
+  bool Resolve(std::string_view, int, double& value) const override {
+    value = 1;
+    return true;
+  }
+};
+
+// A formula that cannot be plotted is named with its error. A text that
+// does not parse is refused before the run, not at its first value.
+void AddPlot(simulation::SimulationSession& session, const std::string& plot) {
+  try {
+    const formula::CompiledFormula program = formula::CompiledFormula::Compile(plot);
+    if (program.HasSyntaxFault()) {
+      const AnyValue anyValue;
+      program.Evaluate(&anyValue);
+    }
+    session.AddFormulaGraph(plot);
+  } catch (const std::exception& error) {
+    throw std::runtime_error("--plot \"" + plot + "\": " + error.what());
+  }
+}
+
 // Runs the steps; whatever was recorded before an error is still written.
 int Simulate(const SimulateOptions& options, model::TKelDesigner& document, std::ostream& out, std::ostream& err) {
   const std::string caption = model::OpenedNetCaption(options.net);
@@ -131,7 +157,7 @@ int Simulate(const SimulateOptions& options, model::TKelDesigner& document, std:
     if (!options.initialDataFile.empty()) simulation::SaveInitialDataFile(options.initialDataFile, document, caption);
     session.Open();
     if (options.timeStep) session.SetTimeStep(*options.timeStep);
-    for (const std::string& plot : options.plots) session.AddFormulaGraph(plot);
+    for (const std::string& plot : options.plots) AddPlot(session, plot);
     session.SetHistoryChecked(!options.historyFile.empty());
     session.Start();
     for (long long step = 0; step < options.steps; ++step) {
