@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Eigen/SparseCore>
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace tessaly::performance {
 // second and the matrix's own memory.
 class IncompleteLU {
  public:
+  static constexpr double kPivotTolerance = 64 * DBL_EPSILON;
+
   using Matrix = Eigen::SparseMatrix<double, Eigen::RowMajor>;
   using StorageIndex = int;
   enum { ColsAtCompileTime = Eigen::Dynamic, MaxColsAtCompileTime = Eigen::Dynamic };
@@ -92,13 +95,17 @@ inline void IncompleteLU::Factor(const Matrix& m) {
       info_ = Eigen::NumericalIssue;
       return;
     }
+    const double original = value[diagonal_[i]];
     for (int p = start[i]; p < diagonal_[i]; ++p) {
       const int k = column[p];
       value[p] /= value[diagonal_[k]];
       for (int q = diagonal_[k] + 1; q < start[k + 1]; ++q)
         if (const int w = where[column[q]]; w >= 0) value[w] -= value[p] * value[q];
     }
-    if (value[diagonal_[i]] == 0 || !std::isfinite(value[diagonal_[i]])) {
+    // A pivot that cancels to rounding against its diagonal is what a set of
+    // markings that cannot be left leaves: the chain has no single answer.
+    const double pivot = value[diagonal_[i]];
+    if (!std::isfinite(pivot) || !(std::fabs(pivot) > kPivotTolerance * std::fabs(original))) {
       info_ = Eigen::NumericalIssue;
       return;
     }

@@ -32,8 +32,6 @@ using RowMatrix = Eigen::SparseMatrix<double, Eigen::RowMajor>;
 // the precision test asks of the probabilities.
 constexpr double kRelativeTolerance = 1e-13;
 constexpr int kMaximumIterations = 2000;
-// Iterations between two looks at the event queue.
-constexpr int kIterationsPerEvent = 10;
 
 struct BalanceSystem {
   RowMatrix b;
@@ -83,20 +81,19 @@ SolveOutcome Solve(const Generator& q, double precision, std::vector<double>& pr
 
   Eigen::BiCGSTAB<RowMatrix, IncompleteLU> solver;
   solver.setTolerance(kRelativeTolerance);
-  solver.setMaxIterations(kIterationsPerEvent);
+  solver.setMaxIterations(kMaximumIterations);
   solver.compute(system.b);
   if (solver.info() != Eigen::Success) return SolveOutcome::Rejected;
   progress.ProcessEvents();
   if (progress.StopRequested()) return SolveOutcome::Stopped;
-
-  Eigen::VectorXd y = Eigen::VectorXd::Zero(n);
-  for (int done = 0; done < kMaximumIterations; done += kIterationsPerEvent) {
-    y = solver.solveWithGuess(system.rhs, y);
-    if (solver.info() == Eigen::Success) break;
-    if (solver.info() != Eigen::NoConvergence) return SolveOutcome::Rejected;
-    progress.ProcessEvents();
-    if (progress.StopRequested()) return SolveOutcome::Stopped;
-  }
+  // In one call: resuming from a guess would restart the Krylov space each
+  // time and stall the convergence.
+  // Short of its own tolerance the iteration may still be within the
+  // precision: the residual test below decides.
+  const Eigen::VectorXd y = solver.solve(system.rhs);
+  if (solver.info() != Eigen::Success && solver.info() != Eigen::NoConvergence) return SolveOutcome::Rejected;
+  progress.ProcessEvents();
+  if (progress.StopRequested()) return SolveOutcome::Stopped;
 
   double sum = 1.0;  // x_(N-1)
   for (int i = 0; i < n; ++i) sum += y[i];

@@ -81,8 +81,8 @@ SolveOutcome SolveSeidel(const Generator& q, const SeidelSettings& settings, std
 // Stationary probabilities by BiCGSTAB with an incomplete LU factorisation,
 // for the chains Seidel leaves above the precision, before Gauss is tried. Solved only when the augmented system's residual
 // is below `precision`; Rejected when the iteration fails or stays above it.
-// Shows kKrylovStatus; events between every few iterations, where a stop is
-// seen. Probabilities are written only when Solved.
+// Shows kKrylovStatus; events after the factorisation and after the
+// iteration, where a stop is seen. Probabilities are written only when Solved.
 inline constexpr const char* kKrylovStatus = "Now : Seidel did not converge. Solving by BiCGSTAB.";
 SolveOutcome SolveKrylov(const Generator& q, double precision, std::vector<double>& probabilities,
                          Progress& progress);
