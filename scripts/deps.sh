@@ -11,6 +11,8 @@ packages=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev libpugixml-dev
   xvfb xauth fonts-dejavu-core
+  libeigen3-dev  # the iterative steady-state solver
+  libsuitesparse-dev  # UMFPACK, the yardstick of the Gauss benchmark
   4ti2  # its zsolve is the tests' independent check of the invariants
 )
 if [[ "${1:-}" == "--fuzz" ]]; then

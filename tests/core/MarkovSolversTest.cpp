@@ -147,6 +147,15 @@ std::vector<Solver> Solvers() {
          return pi;
        },
        1e-10, false},
+      // What answers when Seidel does not reach the precision.
+      {"Krylov",
+       [](const ChainCase& chain) -> std::optional<std::vector<double>> {
+         Progress progress;
+         std::vector<double> pi;
+         if (SolveKrylov(chain.q, 1e-12, pi, progress) != SolveOutcome::Solved) return std::nullopt;
+         return pi;
+       },
+       1e-10, false},
       {"TransientAtLargeTime",
        [](const ChainCase& c) -> std::optional<std::vector<double>> {
          Progress progress;
@@ -277,6 +286,16 @@ TEST(Seidel, ASpentBudgetAboveThePrecisionIsNoAnswer) {
   // The same chain with enough sweeps converges.
   ASSERT_EQ(SolveSeidel(chain.q, {1e-6, 1000}, pi, progress), SolveOutcome::Solved);
   for (int m = 0; m < 6; ++m) EXPECT_NEAR(pi[m], chain.expected[m], 1e-5);
+}
+
+TEST(Krylov, RejectsAChainWithoutASingleAnswer) {
+  Progress progress;
+  std::vector<double> pi{7.0};
+  EXPECT_EQ(SolveKrylov(WithADeadMarking(), 1e-6, pi, progress), SolveOutcome::Rejected);
+  // Two closed classes: any split of the mass between them balances.
+  EXPECT_EQ(SolveKrylov(Chain(4, {{0, 1, 0.3}, {1, 0, 0.7}, {2, 3, 1.0}, {3, 2, 1.0}}), 1e-6, pi, progress),
+            SolveOutcome::Rejected);
+  EXPECT_EQ(pi, std::vector<double>{7.0});
 }
 
 // Keeps every status and gauge it is shown.

@@ -73,8 +73,18 @@ struct SeidelSettings {
 };
 
 // The Gauss-Seidel iteration on the same system with restarts, the residual
-// rule and the sum check; Rejected means the caller falls back to Gauss.
+// rule and the sum check; Rejected means the caller falls back to
+// SolveKrylov, then to Gauss.
 SolveOutcome SolveSeidel(const Generator& q, const SeidelSettings& settings, std::vector<double>& probabilities,
+                         Progress& progress);
+
+// Stationary probabilities by BiCGSTAB with an incomplete LU factorisation,
+// for the chains Seidel leaves above the precision, before Gauss is tried. Solved only when the augmented system's residual
+// is below `precision`; Rejected when the iteration fails or stays above it.
+// Shows kKrylovStatus; events after the factorisation and after the
+// iteration, where a stop is seen. Probabilities are written only when Solved.
+inline constexpr const char* kKrylovStatus = "Now : Seidel did not converge. Solving by BiCGSTAB.";
+SolveOutcome SolveKrylov(const Generator& q, double precision, std::vector<double>& probabilities,
                          Progress& progress);
 
 // The status lines of the transient solution.
@@ -101,7 +111,7 @@ struct TransientDistributions {
 // `times`, p_0 the unit vector of marking 0 and p_r = p_(r-1) P, the weights
 // carried in extended precision and scaled so that a large Lambda t never
 // underflows to nothing. Each term is made once and added into every time's
-// sum before the next is made, so the memory is one vector per time and two
+// sum (where its weight is not negligible) before the next is made, so the memory is one vector per time and two
 // more, whatever k. A k below 1 is taken as 1. Progress: the status, the
 // gauge at r / k (set when it changes) and events after every product, where
 // a stop is seen; a stop returns false and leaves `distributions` as it was.

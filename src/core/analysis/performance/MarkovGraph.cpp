@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
-#include <iterator>
+#include <istream>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
@@ -102,10 +103,18 @@ class GraphParser {
     if (!positionsRead_) throw std::runtime_error("The graph file holds a marking before its list of places");
     const std::size_t open = line.find('['), close = line.find(']');
     if (close == std::string_view::npos || close < open) throw std::runtime_error("Invalid marking line: " + std::string(line));
-    const std::vector<std::string> values = Split(line.substr(open + 1, close - open - 1), ',');
-    const std::size_t places = graph_.places.size();
-    for (std::size_t i = 0; i < places; ++i) {
-      graph_.tokens.push_back(i < values.size() ? ParseInteger(values[i]) : ParseInteger(""));
+    // The first value per listed place; a missing one reads as an empty text.
+    std::string_view values = line.substr(open + 1, close - open - 1);
+    bool valuesLeft = true;
+    for (std::size_t i = 0; i < graph_.places.size(); ++i) {
+      const std::size_t comma = values.find(',');
+      graph_.tokens.push_back(ParseInteger(valuesLeft ? values.substr(0, comma) : std::string_view{}));
+      if (comma == std::string_view::npos) {
+        valuesLeft = false;
+        values = {};
+      } else {
+        values.remove_prefix(comma + 1);
+      }
     }
     std::string_view successors = close + 3 <= line.size() ? line.substr(close + 3) : std::string_view{};
     std::string_view weights;
@@ -173,17 +182,15 @@ bool MarkovGraph::Fires(int m, const std::string& name) const {
   return false;
 }
 
-bool LoadGraphText(const std::string& text, model::TKelDesigner& document, bool acceptAbsorbing, MarkovGraph& graph) {
+// The file is read a line at a time: a large graph's text is several times
+// the size of the model made of it, and only the model is needed afterwards.
+bool LoadGraphStream(std::istream& in, model::TKelDesigner& document, bool acceptAbsorbing, MarkovGraph& graph) {
   graph = MarkovGraph{};
   GraphParser parser(document, acceptAbsorbing, graph);
   bool complete = true;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    complete = parser.Line(Trim(std::string_view(text).substr(start, end - start))) && complete;
-    start = end + 1;
-  }
+  std::string line;
+  while (std::getline(in, line)) complete = parser.Line(Trim(line)) && complete;
+  if (in.bad()) throw std::runtime_error("The graph file could not be read to its end");
   for (const MarkovArc& arc : graph.arcs) {
     if (arc.target < 0 || arc.target >= graph.Markings()) {
       throw std::runtime_error("The graph file refers to marking M" + std::to_string(arc.target) +
@@ -193,12 +200,16 @@ bool LoadGraphText(const std::string& text, model::TKelDesigner& document, bool 
   return complete;
 }
 
+bool LoadGraphText(const std::string& text, model::TKelDesigner& document, bool acceptAbsorbing, MarkovGraph& graph) {
+  std::istringstream in(text);
+  return LoadGraphStream(in, document, acceptAbsorbing, graph);
+}
+
 bool LoadGraph(const std::filesystem::path& path, model::TKelDesigner& document, bool acceptAbsorbing,
                MarkovGraph& graph) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("Cannot open the file \"" + path.string() + "\"");
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return LoadGraphText(text, document, acceptAbsorbing, graph);
+  return LoadGraphStream(in, document, acceptAbsorbing, graph);
 }
 
 }  // namespace tessaly::performance

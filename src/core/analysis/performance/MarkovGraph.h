@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,14 +62,16 @@ struct MarkovGraph {
   bool Fires(int m, const std::string& name) const;
 };
 
-// Reads a graph file. A marking without arcs is refused with GraphRefused
-// unless `acceptAbsorbing`, with the dead-markings message, or with the
-// limit's when the graph was cut there. Otherwise a graph cut by the
+// Reads a graph file, a line at a time: the text is never held whole. A
+// marking without arcs is refused with GraphRefused unless
+// `acceptAbsorbing`, with the dead-markings message, or with the limit's
+// when the graph was cut there. Otherwise a graph cut by the
 // markings limit is read to its end and makes the result false, for the
 // caller to tell with kLimitExceededMessage. Labels are resolved to the
-// document's transitions.
+// document's transitions. The stream and text forms read the same lines.
 bool LoadGraph(const std::filesystem::path& path, model::TKelDesigner& document, bool acceptAbsorbing,
                MarkovGraph& graph);
+bool LoadGraphStream(std::istream& in, model::TKelDesigner& document, bool acceptAbsorbing, MarkovGraph& graph);
 bool LoadGraphText(const std::string& text, model::TKelDesigner& document, bool acceptAbsorbing, MarkovGraph& graph);
 
 }  // namespace tessaly::performance

@@ -85,14 +85,18 @@ FactorOutcome FactorWithoutPivoting(const CompressedRows& byRows, const Compress
     const std::vector<int> parent = EliminationTree(n, eachLowerNeighbour);
     std::vector<int> mark(static_cast<std::size_t>(n), -1), stack(static_cast<std::size_t>(n));
 
-    // Count the entries of every column before allocating any of them.
+    // Count the entries of every column before allocating any of them, and
+    // stop counting once they are over the budget: on a chain far too large
+    // the whole count costs many times the elimination that would fit.
     std::vector<std::int64_t> count(static_cast<std::size_t>(n) + 1, 0);
+    std::size_t entries = 0;
     for (int k = 0; k < n; ++k) {
-      for (int t = RowPattern(k, parent, mark, stack, eachLowerNeighbour); t < n; ++t) ++count[stack[t] + 1];
+      const int top = RowPattern(k, parent, mark, stack, eachLowerNeighbour);
+      for (int t = top; t < n; ++t) ++count[stack[t] + 1];
+      entries += static_cast<std::size_t>(n - top);
+      if (FactorBytes(entries, n) > memoryBudget) return FactorOutcome::OutOfMemory;
     }
     for (int j = 0; j < n; ++j) count[j + 1] += count[j];
-    const auto entries = static_cast<std::size_t>(count[n]);
-    if (FactorBytes(entries, n) > memoryBudget) return FactorOutcome::OutOfMemory;
 
     f.start = std::move(count);
     f.index.resize(entries);

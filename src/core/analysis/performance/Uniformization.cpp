@@ -96,8 +96,14 @@ void NextTerm(const CompressedRows& p, const std::vector<double>& previous, std:
   }
 }
 
+// A Poisson weight below this adds less than it to any probability, far
+// below what a double of a measure can hold; each time's weights are
+// negligible outside a window of a few standard deviations around Lambda t,
+// so most of the K terms need not be added into most times' sums.
+constexpr long double kNegligibleWeight = 1e-30L;
+
 void AddTerm(long double weight, const std::vector<double>& term, std::vector<long double>& sum) {
-  if (weight == 0) return;
+  if (weight < kNegligibleWeight) return;
   for (std::size_t m = 0; m < term.size(); ++m) sum[m] += weight * term[m];
 }
 
