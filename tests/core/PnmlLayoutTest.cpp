@@ -79,10 +79,15 @@ class PnmlLayoutTest : public reachability::testing::ReachabilityFixture {
   }
 };
 
-TEST_F(PnmlLayoutTest, LaidOutNodesSitOnTheGridAndNeverOverlap) {
-  ImportPnml(doc, BandNet(30));
+class LaidOutBandTest : public PnmlLayoutTest, public ::testing::WithParamInterface<int> {};
+
+// A small net is laid out whole, a big one in pieces set side by side.
+INSTANTIATE_TEST_SUITE_P(Sizes, LaidOutBandTest, ::testing::Values(30, 160));
+
+TEST_P(LaidOutBandTest, NodesSitOnTheGridAndNeverOverlap) {
+  ImportPnml(doc, BandNet(GetParam()));
   const std::vector<model::TKelObject*> nodes = Nodes();
-  ASSERT_EQ(nodes.size(), 60u);
+  ASSERT_EQ(nodes.size(), 2u * GetParam());
   for (std::size_t a = 0; a < nodes.size(); ++a) {
     const model::TKelObject& one = *nodes[a];
     EXPECT_TRUE(OnGrid(one.Left() + one.Width() / 2) && OnGrid(one.Top() + one.Height() / 2)) << one.Name();
