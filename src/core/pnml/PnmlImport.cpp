@@ -272,11 +272,9 @@ void PlaceUnplacedNodes(Net& net) {
   }
 }
 
-std::string Number(double value) {
-  std::ostringstream out;
-  out << std::llround(value);
-  return out.str();
-}
+// A whole number of model units; to_string, unlike a stream, builds no
+// locale for each of the hundreds of thousands of coordinates of a big net.
+std::string Number(double value) { return std::to_string(std::llround(value)); }
 
 // Where the straight line from a node's centre towards `to` leaves its shape.
 Point Border(const Node& node, Point to) {
