@@ -35,12 +35,13 @@ constexpr int kTransitions = 5000;
 constexpr int kArcsPerSide = 4;  // inputs of a transition, and as many outputs
 
 std::string Position(int column, int row) {
-  return "<graphics><position x=\"" + std::to_string(60 + 80 * column) + "\" y=\"" + std::to_string(60 + 80 * row) +
-         "\"/></graphics>";
+  return "<graphics><position x=\"" + std::to_string(60 + 80 * column) + "\" y=\"" +
+         std::to_string(60 + 80 * row) + "\"/></graphics>";
 }
 
 // Places on even rows, transitions on odd ones, a hundred to a row.
-std::string Node(const char* tag, const std::string& id, int index, int row, bool drawn, const std::string& labels) {
+std::string Node(const char* tag, const std::string& id, int index, int row, bool drawn,
+                 const std::string& labels) {
   return std::string("<") + tag + " id=\"" + id + "\"><name><text>" + id + "</text>" +
          (drawn ? "<graphics><offset x=\"0\" y=\"-10\"/></graphics>" : "") + "</name>" +
          (drawn ? Position(index % 100, 2 * (index / 100) + row) : "") + labels + "</" + tag + ">\n";
@@ -53,7 +54,8 @@ std::string Arc(int number, const std::string& source, const std::string& target
 
 std::string GeneratedPnml(bool drawn) {
   std::string text =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\">\n"
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pnml "
+      "xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\">\n"
       "<net id=\"band\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\">\n<page id=\"page\">\n";
   for (int i = 0; i < kPlaces; ++i) {
     const std::string marking = i % 7 == 0 ? "<initialMarking><text>1</text></initialMarking>" : "";
@@ -136,7 +138,8 @@ std::size_t Walk(const pugi::xml_node& parent) {
   for (const pugi::xml_node& node : parent.children()) {
     seen += std::char_traits<char>::length(node.name()) + std::char_traits<char>::length(node.value());
     for (const pugi::xml_attribute& attribute : node.attributes()) {
-      seen += std::char_traits<char>::length(attribute.name()) + std::char_traits<char>::length(attribute.value());
+      seen += std::char_traits<char>::length(attribute.name()) +
+              std::char_traits<char>::length(attribute.value());
     }
     seen += Walk(node);
   }

@@ -265,7 +265,9 @@ void PlaceUnplacedNodes(Net& net) {
     PlaceOnGrid(unplaced, top);
     return;
   }
-  for (std::size_t i = 0; i < unplaced.size(); ++i) unplaced[i]->centre = {layout.centres[i].x, top + layout.centres[i].y};
+  for (std::size_t i = 0; i < unplaced.size(); ++i) {
+    unplaced[i]->centre = {layout.centres[i].x, top + layout.centres[i].y};
+  }
   for (std::size_t i = 0; i < routed.size(); ++i) {
     routed[i]->bends.clear();
     for (const LayoutPoint& bend : layout.bends[i]) routed[i]->bends.push_back({bend.x, top + bend.y});

@@ -109,7 +109,8 @@ class GraphvizContext {
 // One graph laid out by dot, freed with its layout.
 class GraphvizGraph {
  public:
-  explicit GraphvizGraph(GVC_t* context) : context_(context), graph_(agopen(Text("piece"), Agdirected, nullptr)) {}
+  explicit GraphvizGraph(GVC_t* context)
+      : context_(context), graph_(agopen(Text("piece"), Agdirected, nullptr)) {}
   ~GraphvizGraph() {
     if (laidOut_) gvFreeLayout(context_, graph_);
     agclose(graph_);
@@ -127,7 +128,9 @@ class GraphvizGraph {
 };
 
 void SetUpGraph(Agraph_t* graph) {
-  const auto set = [graph](const char* name, const char* value) { agattr(graph, AGRAPH, Text(name), Text(value)); };
+  const auto set = [graph](const char* name, const char* value) {
+    agattr(graph, AGRAPH, Text(name), Text(value));
+  };
   set("nodesep", kNodeSeparation);
   set("ranksep", kRankSeparation);
   set("splines", "polyline");
@@ -213,7 +216,9 @@ bool DrawPiece(GVC_t* context, const Piece& piece, const std::vector<LayoutNode>
   }
   std::vector<Agedge_t*> edges;
   edges.reserve(piece.arcs.size());
-  for (const std::size_t a : piece.arcs) edges.push_back(agedge(graph.get(), added[arcs[a].source], added[arcs[a].target], nullptr, 1));
+  for (const std::size_t a : piece.arcs) {
+    edges.push_back(agedge(graph.get(), added[arcs[a].source], added[arcs[a].target], nullptr, 1));
+  }
   if (!graph.LayOut()) return false;
 
   const CanvasPlacement place(graph.get());
@@ -274,8 +279,12 @@ Layout LayOut(const std::vector<LayoutNode>& nodes, const std::vector<LayoutArc>
   layout.bends.resize(arcs.size());
   const std::vector<LayoutPoint> corners = PieceCorners(drawings);
   for (std::size_t p = 0; p < pieces.size(); ++p) {
-    const auto moved = [corner = corners[p]](LayoutPoint point) { return LayoutPoint{corner.x + point.x, corner.y + point.y}; };
-    for (std::size_t i = 0; i < pieces[p].nodes.size(); ++i) layout.centres[pieces[p].nodes[i]] = moved(drawings[p].centres[i]);
+    const auto moved = [corner = corners[p]](LayoutPoint point) {
+      return LayoutPoint{corner.x + point.x, corner.y + point.y};
+    };
+    for (std::size_t i = 0; i < pieces[p].nodes.size(); ++i) {
+      layout.centres[pieces[p].nodes[i]] = moved(drawings[p].centres[i]);
+    }
     for (std::size_t i = 0; i < pieces[p].arcs.size(); ++i) {
       std::vector<LayoutPoint>& bends = layout.bends[pieces[p].arcs[i]];
       for (const LayoutPoint& bend : drawings[p].bends[i]) bends.push_back(moved(bend));

@@ -27,8 +27,9 @@ struct LayoutArc {
 };
 
 struct Layout {
-  std::vector<LayoutPoint> centres;             // one per node, in the node list's order
-  std::vector<std::vector<LayoutPoint>> bends;  // one per arc: its corners between the ends, from source to target
+  std::vector<LayoutPoint> centres;  // one per node, in the node list's order
+  std::vector<std::vector<LayoutPoint>>
+      bends;  // one per arc: its corners between the ends, from source to target
 };
 
 // The nodes set out in layers along the arcs, none overlapping another, with
