@@ -36,15 +36,18 @@ bool OnGrid(double value) { return std::fmod(value, 10) == 0; }
 // i+1 and puts into places i+2 and i+3, the indices wrapping round.
 std::string BandNet(int size) {
   std::string page;
-  for (int i = 0; i < size; ++i)
+  for (int i = 0; i < size; ++i) {
     page += "<place id=\"p" + std::to_string(i) + "\"/><transition id=\"t" + std::to_string(i) + "\"/>";
+  }
   for (int i = 0; i < size; ++i) {
     const auto place = [&](int offset) { return "p" + std::to_string((i + offset) % size); };
     const std::string t = "t" + std::to_string(i);
-    for (const std::string& in : {place(0), place(1)})
+    for (const std::string& in : {place(0), place(1)}) {
       page += "<arc id=\"" + in + t + "\" source=\"" + in + "\" target=\"" + t + "\"/>";
-    for (const std::string& out : {place(2), place(3)})
+    }
+    for (const std::string& out : {place(2), place(3)}) {
       page += "<arc id=\"" + t + out + "\" source=\"" + t + "\" target=\"" + out + "\"/>";
+    }
   }
   return "<pnml><net id=\"band\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\"><page id=\"pg\">" +
          page + "</page></net></pnml>";
