@@ -10,6 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev libpugixml-dev
+  libgraphviz-dev  # lays out imported nets that come without a drawing
   xvfb xauth fonts-dejavu-core
   libeigen3-dev  # the iterative steady-state solver
   libsuitesparse-dev  # UMFPACK, the yardstick of the Gauss benchmark

@@ -41,6 +41,20 @@ void AddCount(pugi::xml_node element, const char* label, long long value) {
   element.append_child(label).append_child("text").text().set(std::to_string(value).c_str());
 }
 
+// The corners of an arc's route between its ends, where PNML keeps an arc's
+// bends; the handles between them follow from the corners.
+void AddBends(pugi::xml_node element, const model::TclsLink& arc) {
+  const auto& points = arc.Points();
+  pugi::xml_node graphics;
+  for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+    if (!points[i]->Stationar) continue;
+    if (!graphics) graphics = element.append_child("graphics");
+    pugi::xml_node position = graphics.append_child("position");
+    position.append_attribute("x").set_value(std::llround(points[i]->X));
+    position.append_attribute("y").set_value(std::llround(points[i]->Y));
+  }
+}
+
 // A weight a P/T tool can carry: a whole number of at least one.
 bool IsWholeWeight(double weight) { return weight >= 1 && std::floor(weight) == weight; }
 
@@ -100,6 +114,7 @@ class Exporter {
     element.append_attribute("id").set_value(IdOf(object).c_str());
     element.append_attribute("source").set_value(IdOf(*arc.Source()).c_str());
     element.append_attribute("target").set_value(IdOf(*arc.Destination()).c_str());
+    AddBends(element, arc);
     if (weight != 1) AddCount(element, "inscription", static_cast<long long>(weight));
   }
 

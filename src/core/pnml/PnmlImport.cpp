@@ -16,6 +16,7 @@
 #include "model/KelDesigner.h"
 #include "model/NetFile.h"
 #include "pnml/PnmlExport.h"
+#include "pnml/PnmlLayout.h"
 #include "pnml/PnmlNames.h"
 
 namespace tessaly::pnml {
@@ -25,7 +26,8 @@ namespace {
 constexpr double kPlaceSize = 30;
 constexpr double kTransitionWidth = 30;
 constexpr double kTransitionHeight = 10;
-// Nets without graphics are set out on a grid this many nodes wide.
+// Should the layout fail, nodes without graphics are set out on a grid this
+// many nodes wide.
 constexpr int kGridColumns = 10;
 constexpr double kGridStep = 80;
 constexpr double kGridMargin = 60;
@@ -49,6 +51,7 @@ struct Arc {
   std::string source;  // PNML ids
   std::string target;
   long long weight = 1;
+  std::vector<Point> bends;  // the route's corners between its ends
 };
 
 struct Net {
@@ -98,6 +101,15 @@ long long CountLabel(const pugi::xml_node& element, const char* label, long long
   return value;
 }
 
+// An arc's graphics list the corners of its route, in order.
+std::vector<Point> ReadBends(const pugi::xml_node& arc) {
+  std::vector<Point> bends;
+  for (const pugi::xml_node& position : arc.child("graphics").children("position")) {
+    bends.push_back({position.attribute("x").as_double(), position.attribute("y").as_double()});
+  }
+  return bends;
+}
+
 bool ReadPosition(const pugi::xml_node& element, Point& point) {
   const pugi::xml_node position = element.child("graphics").child("position");
   if (!position) return false;
@@ -135,7 +147,7 @@ void ReadPage(Net& net, const pugi::xml_node& page) {
     } else if (tag == "arc") {
       RequiredId(element);
       Arc arc{element.attribute("source").as_string(), element.attribute("target").as_string(),
-              CountLabel(element, "inscription", 1)};
+              CountLabel(element, "inscription", 1), ReadBends(element)};
       if (arc.source.empty() || arc.target.empty()) throw PnmlError("Missing source or target in " + Where(element));
       net.arcs.push_back(std::move(arc));
     } else if (tag == "page") {
@@ -144,16 +156,22 @@ void ReadPage(Net& net, const pugi::xml_node& page) {
   }
 }
 
-// The node an id stands for, following reference nodes to the end.
-Node& Resolve(Net& net, const std::string& id, const std::string& arcWhere) {
+// The node an id stands for, following reference nodes to the end; nullptr
+// when the chain ends nowhere.
+Node* Find(Net& net, const std::string& id) {
   std::string current = id;
   for (std::size_t hops = 0; hops <= net.references.size(); ++hops) {
     const auto node = net.nodes.find(current);
-    if (node != net.nodes.end()) return node->second;
+    if (node != net.nodes.end()) return &node->second;
     const auto reference = net.references.find(current);
     if (reference == net.references.end()) break;
     current = reference->second;
   }
+  return nullptr;
+}
+
+Node& Resolve(Net& net, const std::string& id, const std::string& arcWhere) {
+  if (Node* node = Find(net, id)) return *node;
   throw PnmlError("Unknown node '" + id + "' in " + arcWhere);
 }
 
@@ -195,22 +213,70 @@ Net ReadNet(const pugi::xml_node& netElement) {
   return net;
 }
 
-void PlaceUnplacedNodes(Net& net) {
-  int index = 0;
-  for (const std::string& id : net.order) {
-    Node& node = net.nodes.at(id);
-    if (!node.placed) {
-      node.centre = {kGridMargin + (index % kGridColumns) * kGridStep, kGridMargin + (index / kGridColumns) * kGridStep};
-    }
-    ++index;
+LayoutNode LayoutSize(const Node& node) {
+  if (node.kind == NodeKind::Place) return {kPlaceSize, kPlaceSize};
+  return {kTransitionWidth, kTransitionHeight};
+}
+
+// The lowest edge of the nodes that came with a position; 0 when none did.
+double BottomOfDrawing(const Net& net) {
+  double bottom = 0;
+  for (const auto& [id, node] : net.nodes) {
+    if (node.placed) bottom = std::max(bottom, node.centre.y + LayoutSize(node).height / 2);
+  }
+  return kCanvasGrid * std::ceil(bottom / kCanvasGrid);
+}
+
+void PlaceOnGrid(const std::vector<Node*>& unplaced, double top) {
+  for (std::size_t index = 0; index < unplaced.size(); ++index) {
+    unplaced[index]->centre = {kGridMargin + static_cast<double>(index % kGridColumns) * kGridStep,
+                               top + kGridMargin + static_cast<double>(index / kGridColumns) * kGridStep};
   }
 }
 
-std::string Number(double value) {
-  std::ostringstream out;
-  out << std::llround(value);
-  return out.str();
+// Nodes without a position are laid out among themselves, below whatever the
+// file did draw: the nodes it placed keep their places and the arcs joining
+// two laid-out nodes take the layout's route. An arc to an unknown node is
+// left out here; the import refuses it afterwards.
+void PlaceUnplacedNodes(Net& net) {
+  std::vector<Node*> unplaced;
+  std::map<const Node*, std::size_t> index;
+  std::vector<LayoutNode> boxes;
+  for (const std::string& id : net.order) {
+    Node& node = net.nodes.at(id);
+    if (node.placed) continue;
+    index[&node] = unplaced.size();
+    unplaced.push_back(&node);
+    boxes.push_back(LayoutSize(node));
+  }
+  if (unplaced.empty()) return;
+  std::vector<Arc*> routed;
+  std::vector<LayoutArc> lines;
+  for (Arc& arc : net.arcs) {
+    const auto source = index.find(Find(net, arc.source));
+    const auto target = index.find(Find(net, arc.target));
+    if (source == index.end() || target == index.end()) continue;
+    routed.push_back(&arc);
+    lines.push_back({source->second, target->second});
+  }
+  const double top = BottomOfDrawing(net);
+  const Layout layout = LayOut(boxes, lines);
+  if (layout.centres.size() != unplaced.size()) {
+    PlaceOnGrid(unplaced, top);
+    return;
+  }
+  for (std::size_t i = 0; i < unplaced.size(); ++i) {
+    unplaced[i]->centre = {layout.centres[i].x, top + layout.centres[i].y};
+  }
+  for (std::size_t i = 0; i < routed.size(); ++i) {
+    routed[i]->bends.clear();
+    for (const LayoutPoint& bend : layout.bends[i]) routed[i]->bends.push_back({bend.x, top + bend.y});
+  }
 }
+
+// A whole number of model units; to_string, unlike a stream, builds no
+// locale for each of the hundreds of thousands of coordinates of a big net.
+std::string Number(double value) { return std::to_string(std::llround(value)); }
 
 // Where the straight line from a node's centre towards `to` leaves its shape.
 Point Border(const Node& node, Point to) {
@@ -247,17 +313,45 @@ void WriteNode(std::ostream& out, const Node& node) {
       << "  <reward formula=\"RefV\" Value_Reference=\"1\" Value_Actual=\"1\" />\n</object>\n";
 }
 
-void WriteArc(std::ostream& out, const std::string& name, const Node& source, const Node& target, long long weight) {
-  const Point from = Border(source, target.centre);
-  const Point to = Border(target, source.centre);
-  out << "<object class=\"TclsLinkNormal\" name=\"" << name << "\" left=\"" << Number(std::min(from.x, to.x))
-      << "\" top=\"" << Number(std::min(from.y, to.y)) << "\" width=\"" << Number(std::abs(to.x - from.x))
-      << "\" height=\"" << Number(std::abs(to.y - from.y)) << "\" group=\"\" name=\"" << name << "\" src=\""
+struct RoutePoint {
+  Point at;
+  bool corner = true;
+};
+
+// The route as the editor keeps it: end, handle, corner, handle, ..., end,
+// each handle halfway between its neighbours.
+std::vector<RoutePoint> Route(const Node& source, const Node& target, const std::vector<Point>& bends) {
+  std::vector<RoutePoint> route{{Border(source, bends.empty() ? target.centre : bends.front())}};
+  const auto addCorner = [&route](Point corner) {
+    const Point last = route.back().at;
+    route.push_back({{(last.x + corner.x) / 2, (last.y + corner.y) / 2}, false});
+    route.push_back({corner});
+  };
+  for (const Point& bend : bends) addCorner(bend);
+  addCorner(Border(target, bends.empty() ? source.centre : bends.back()));
+  return route;
+}
+
+void WriteArc(std::ostream& out, const std::string& name, const Node& source, const Node& target, long long weight,
+              const std::vector<Point>& bends) {
+  const std::vector<RoutePoint> route = Route(source, target, bends);
+  Point low = route.front().at;
+  Point high = low;
+  for (const RoutePoint& point : route) {
+    low = {std::min(low.x, point.at.x), std::min(low.y, point.at.y)};
+    high = {std::max(high.x, point.at.x), std::max(high.y, point.at.y)};
+  }
+  out << "<object class=\"TclsLinkNormal\" name=\"" << name << "\" left=\"" << Number(low.x)
+      << "\" top=\"" << Number(low.y) << "\" width=\"" << Number(high.x - low.x)
+      << "\" height=\"" << Number(high.y - low.y) << "\" group=\"\" name=\"" << name << "\" src=\""
       << source.name << "\" dst=\"" << target.name << "\">\n"
       << "  <weight formula=\"" << weight << "\" Value_Reference=\"" << weight << "\" Value_Actual=\"" << weight
-      << "\" />\n"
-      << "  <point x=\"" << Number(from.x) << "\" y=\"" << Number(from.y) << "\" big=\"1\" />\n"
-      << "  <point x=\"" << Number(to.x) << "\" y=\"" << Number(to.y) << "\" big=\"0\" />\n</object>\n";
+      << "\" />\n";
+  for (const RoutePoint& point : route) {
+    out << "  <point x=\"" << Number(point.at.x) << "\" y=\"" << Number(point.at.y) << "\" big=\""
+        << (point.corner ? 1 : 0) << "\" />\n";
+  }
+  out << "</object>\n";
 }
 
 }  // namespace
@@ -281,7 +375,7 @@ std::string PnmlToNetText(std::string_view pnml) {
     const Node& source = Resolve(net, arc.source, where);
     const Node& target = Resolve(net, arc.target, where);
     if (source.kind == target.kind) throw PnmlError("An arc must join a place and a transition: " + where);
-    WriteArc(out, namer.NameFor("L" + std::to_string(++arcNumber)), source, target, arc.weight);
+    WriteArc(out, namer.NameFor("L" + std::to_string(++arcNumber)), source, target, arc.weight, arc.bends);
   }
   out << "<simulate />\n";
   return out.str();
