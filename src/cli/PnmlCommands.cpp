@@ -56,7 +56,8 @@ void ReadNet(model::TKelDesigner& document, const std::string& path, NetFormat f
 }
 
 // Both writers replace the file only once the new content is complete.
-void WriteNet(const model::TKelDesigner& document, const std::string& path, NetFormat format, std::ostream& err) {
+void WriteNet(const model::TKelDesigner& document, const std::string& path, NetFormat format,
+              std::ostream& err) {
   if (format == NetFormat::NetFile) {
     model::SaveNet(document, path);
     return;

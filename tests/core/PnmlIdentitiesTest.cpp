@@ -34,7 +34,8 @@ IdsAndNames KeptIdentities(const TKelDesigner& document) {
   IdsAndNames kept;
   for (int i = 0; i < document.ObjectCount(); ++i) {
     const model::TKelObject& object = document.Objects(i);
-    if (const model::PnmlIdentity* identity = object.Pnml()) kept[object.Name()] = identity->id + "|" + identity->name;
+    if (const model::PnmlIdentity* identity = object.Pnml())
+      kept[object.Name()] = identity->id + "|" + identity->name;
   }
   return kept;
 }
@@ -71,9 +72,12 @@ class PnmlIdentitiesTest : public ::testing::Test {
 TEST_F(PnmlIdentitiesTest, IdsAndNamesSurviveImportEditExportImport) {
   ImportPnmlFile(document, kPnml / "odd_ids.pnml");
   const IdsAndNames imported = {
-      {"queue__front_", "P:0| queue (front) "}, {"Wait_for_lock_", "1st place|Wait-for-lock!"},
-      {"go___stop", "t.1|go & stop"},          {"T_2", "T#2|"},
-      {"L1", "a:1|first arc"},                 {"L2", "arc 2|"},
+      {"queue__front_", "P:0| queue (front) "},
+      {"Wait_for_lock_", "1st place|Wait-for-lock!"},
+      {"go___stop", "t.1|go & stop"},
+      {"T_2", "T#2|"},
+      {"L1", "a:1|first arc"},
+      {"L2", "arc 2|"},
       {"L3", "p2|"},
   };
   EXPECT_EQ(KeptIdentities(document), imported);

@@ -101,7 +101,8 @@ class PnmlMenuTest : public QObject {
     Dialogs dialogs(bad.fileName(), QMessageBox::Ok, 1);
     Action(window, "acImportPnml").trigger();
     QCOMPARE(dialogs.messages.size(), 1);
-    QVERIFY2(dialogs.messages.front().startsWith("Malformed XML at line 1"), qPrintable(dialogs.messages.front()));
+    QVERIFY2(dialogs.messages.front().startsWith("Malformed XML at line 1"),
+             qPrintable(dialogs.messages.front()));
     QCOMPARE(&window.Document(), before);
     QCOMPARE(window.Document().ObjectCount(), objects);
     QVERIFY(window.Files().FileName() != "noname.pn");

@@ -49,7 +49,7 @@ struct Node {
 
 struct Arc {
   std::string id;
-  std::string label;  // the PNML name as written, kept for export
+  std::string label;   // the PNML name as written, kept for export
   std::string source;  // PNML ids
   std::string target;
   long long weight = 1;
