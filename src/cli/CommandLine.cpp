@@ -27,6 +27,7 @@ void PrintUsage(std::ostream& stream) {
          << "  " << kTransientUsage << "\n"
          << "  " << kExportUsage << "\n"
          << "  " << kInvariantsUsage << "\n"
+         << "  " << kConvertUsage << "\n"
          << "  " << kImportPnmlUsage << "\n"
          << "  " << kExportPnmlUsage << "\n"
          << "  help\n"
@@ -51,6 +52,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
   if (command == "transient") return RunTransient(rest, out, err);
   if (command == "export") return RunExport(rest, out, err);
   if (command == "invariants") return RunInvariants(rest, out, err);
+  if (command == "convert") return RunConvert(rest, out, err);
   if (command == "import-pnml") return RunImportPnml(rest, out, err);
   if (command == "export-pnml") return RunExportPnml(rest, out, err);
   if (command == "help" || command == "--help" || command == "-h") {

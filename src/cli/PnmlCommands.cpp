@@ -3,6 +3,7 @@
 #include <cctype>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "CommandLine.h"
@@ -13,8 +14,15 @@
 #include "model/NetFile.h"
 #include "pnml/PnmlExport.h"
 #include "pnml/PnmlImport.h"
+#include "pnml/TessalyOnlyMessage.h"
 
 namespace tessaly::cli {
+
+const char* const kConvertUsage =
+    "convert IN OUT\n"
+    "      Read a net file or a PNML file and write it as either; the extensions\n"
+    "      .pn2 and .pnml (in any case) choose the formats. Objects a\n"
+    "      place/transition tool would not understand are named on stderr.";
 
 const char* const kImportPnmlUsage =
     "import-pnml IN.pnml OUT.pn2\n"
@@ -26,31 +34,54 @@ const char* const kExportPnmlUsage =
     "      tool, the whole net for Tessaly. Objects a place/transition tool\n"
     "      would not understand are named on stderr.";
 
-model::NetRead LoadAnyNet(model::TKelDesigner& document, const std::string& path) {
+namespace {
+
+enum class NetFormat { NetFile, Pnml };
+
+// The format a file's extension names, in any case.
+std::optional<NetFormat> FormatOf(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (extension == ".pnml") {
+  if (extension == ".pnml") return NetFormat::Pnml;
+  if (extension == ".pn2") return NetFormat::NetFile;
+  return std::nullopt;
+}
+
+model::NetRead ReadNet(model::TKelDesigner& document, const std::string& path, NetFormat format) {
+  if (format == NetFormat::Pnml) {
     pnml::ImportPnmlFile(document, path);
     return model::NetRead::Complete;
   }
   return model::LoadNet(document, path);
 }
 
-namespace {
-
-// Runs `job` on a fresh document from IN to OUT; a failure is the net's, and a
-// damaged net (the job returns how the net read) ends with kExitError.
-template <typename Job>
-int Convert(const std::vector<std::string>& arguments, const char* usage, std::ostream& err, Job job) {
-  if (arguments.size() != 2) {
-    err << "Usage: tessaly-cli " << usage << "\n";
-    return kExitUsage;
+// Both writers replace the file only once the new content is complete.
+void WriteNet(const model::TKelDesigner& document, const std::string& path, NetFormat format,
+              std::ostream& err) {
+  if (format == NetFormat::NetFile) {
+    model::SaveNet(document, path);
+    return;
   }
+  const std::string tessalyOnly = pnml::TessalyOnlyMessage(pnml::ExportPnmlFile(document, path));
+  if (!tessalyOnly.empty()) err << tessalyOnly << "\n";
+}
+
+bool ExpectInAndOut(const std::vector<std::string>& arguments, const char* usage, std::ostream& err) {
+  if (arguments.size() == 2) return true;
+  err << "Usage: tessaly-cli " << usage << "\n";
+  return false;
+}
+
+// Reads IN into a fresh document and writes it to OUT; a failure is the net's,
+// and a damaged net, written as far as it was read, ends with kExitError.
+int Convert(const std::vector<std::string>& arguments, NetFormat in, NetFormat out, std::ostream& err) {
   model::RegisterStandardClasses();
   StreamHost host(err);
   model::TKelDesigner document(host);
   try {
-    return job(document, arguments[0], arguments[1]) == model::NetRead::Damaged ? kExitError : kExitOk;
+    const model::NetRead read = ReadNet(document, arguments[0], in);
+    WriteNet(document, arguments[1], out, err);
+    return read == model::NetRead::Damaged ? kExitError : kExitOk;
   } catch (const std::exception& error) {
     err << error.what() << "\n";
     return kExitNetFailed;
@@ -59,26 +90,30 @@ int Convert(const std::vector<std::string>& arguments, const char* usage, std::o
 
 }  // namespace
 
+model::NetRead LoadAnyNet(model::TKelDesigner& document, const std::string& path) {
+  return ReadNet(document, path, FormatOf(path).value_or(NetFormat::NetFile));
+}
+
+int RunConvert(const std::vector<std::string>& arguments, std::ostream&, std::ostream& err) {
+  if (!ExpectInAndOut(arguments, kConvertUsage, err)) return kExitUsage;
+  const std::optional<NetFormat> in = FormatOf(arguments[0]);
+  const std::optional<NetFormat> out = FormatOf(arguments[1]);
+  if (!in || !out) {
+    err << "tessaly-cli convert: \"" << arguments[in ? 1 : 0] << "\" is neither a .pn2 nor a .pnml file\n"
+        << "Usage: tessaly-cli " << kConvertUsage << "\n";
+    return kExitUsage;
+  }
+  return Convert(arguments, *in, *out, err);
+}
+
 int RunImportPnml(const std::vector<std::string>& arguments, std::ostream&, std::ostream& err) {
-  return Convert(arguments, kImportPnmlUsage, err,
-                 [](model::TKelDesigner& document, const std::string& in, const std::string& out) {
-                   pnml::ImportPnmlFile(document, in);
-                   model::SaveNet(document, out);
-                   return model::NetRead::Complete;
-                 });
+  if (!ExpectInAndOut(arguments, kImportPnmlUsage, err)) return kExitUsage;
+  return Convert(arguments, NetFormat::Pnml, NetFormat::NetFile, err);
 }
 
 int RunExportPnml(const std::vector<std::string>& arguments, std::ostream&, std::ostream& err) {
-  return Convert(arguments, kExportPnmlUsage, err,
-                 [&err](model::TKelDesigner& document, const std::string& in, const std::string& out) {
-                   const model::NetRead read = LoadAnyNet(document, in);
-                   const std::vector<std::string> tessalyOnly = pnml::ExportPnmlFile(document, out);
-                   if (tessalyOnly.empty()) return read;
-                   err << "Only Tessaly understands:";
-                   for (const std::string& name : tessalyOnly) err << " " << name;
-                   err << "\n";
-                   return read;
-                 });
+  if (!ExpectInAndOut(arguments, kExportPnmlUsage, err)) return kExitUsage;
+  return Convert(arguments, FormatOf(arguments[0]).value_or(NetFormat::NetFile), NetFormat::Pnml, err);
 }
 
 }  // namespace tessaly::cli

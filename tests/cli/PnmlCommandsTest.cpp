@@ -1,11 +1,13 @@
-// tessaly-cli import-pnml: a PNML net becomes a net file the other commands
-// analyse; a file that is not a P/T net leaves the output alone.
+// tessaly-cli convert, import-pnml and export-pnml: a PNML net becomes a net
+// file the other commands analyse and back; a file that cannot be read
+// leaves the output alone.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 #include "CommandLine.h"
@@ -95,6 +97,58 @@ TEST_F(PnmlCommandsTest, ExportNamesWhatOnlyTessalyUnderstands) {
   const Result rich = RunCli({"export-pnml", (nets / "every_class.pn2").string(), In("rich.pnml")});
   EXPECT_EQ(rich.exitCode, kExitOk);
   EXPECT_EQ(rich.err, "Only Tessaly understands: b1 u1 L3 L4 L5 L6 L7 L8 L9 L10 L11\n");
+}
+
+// One conversion: IN (under tests/data) to OUT (in the test's folder, where
+// it holds "before" beforehand), with the exit code and stderr expected.
+struct Conversion {
+  const char* in;
+  const char* out;
+  int exitCode;
+  const char* err;
+};
+
+void PrintTo(const Conversion& conversion, std::ostream* os) { *os << conversion.in << " -> " << conversion.out; }
+
+class ConvertTest : public PnmlCommandsTest, public ::testing::WithParamInterface<Conversion> {};
+
+TEST_P(ConvertTest, WritesTheSameNetOrLeavesTheOutputAlone) {
+  const Conversion& conversion = GetParam();
+  const std::string in = (fs::path(TESSALY_TEST_DATA_DIR) / conversion.in).string();
+  const std::string out = In(conversion.out);
+  std::ofstream(out) << "before";
+
+  const Result result = RunCli({"convert", in, out});
+  EXPECT_EQ(result.exitCode, conversion.exitCode);
+  EXPECT_EQ(result.err.substr(0, std::string(conversion.err).size()), conversion.err);
+  if (result.exitCode != kExitOk) {
+    EXPECT_EQ(ReadBytes(out), "before");
+    return;
+  }
+  EXPECT_EQ(result.err, conversion.err);
+  // The net read from OUT is the net read from IN.
+  const Result fromIn = RunCli({"check", in});
+  ASSERT_EQ(fromIn.exitCode, kExitOk) << fromIn.err;
+  EXPECT_EQ(RunCli({"check", out}).out, fromIn.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExtensionsChooseTheFormats, ConvertTest,
+    ::testing::Values(
+        Conversion{"nets/every_class.pn2", "rich.pnml", kExitOk,
+                   "Only Tessaly understands: b1 u1 L3 L4 L5 L6 L7 L8 L9 L10 L11\n"},
+        Conversion{"pnml/bounded_buffer.pnml", "buffer.pn2", kExitOk, ""},
+        Conversion{"nets/two_places.pn2", "copy.PN2", kExitOk, ""},
+        Conversion{"pnml/odd_ids.pnml", "copy.PNML", kExitOk, ""},
+        Conversion{"pnml/no_such_net.PNML", "missing.pn2", kExitNetFailed, "Cannot open "},
+        Conversion{"pnml/odd_names.pnml", "net.txt", kExitUsage, "tessaly-cli convert: \""},
+        Conversion{"nets/two_places.pn2", "net", kExitUsage, "tessaly-cli convert: \""}));
+
+TEST_F(PnmlCommandsTest, ConvertIsListedAndChecksItsArguments) {
+  EXPECT_NE(RunCli({"help"}).out.find("  convert IN OUT\n"), std::string::npos);
+  const Result missing = RunCli({"convert", "only-one.pn2"});
+  EXPECT_EQ(missing.exitCode, kExitUsage);
+  EXPECT_EQ(missing.err.rfind("Usage: tessaly-cli convert IN OUT\n", 0), 0u);
 }
 
 }  // namespace

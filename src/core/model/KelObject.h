@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "graphics/Region.h"
 #include "model/CanvasEvent.h"
+#include "model/PnmlIdentity.h"
 
 namespace tessaly::graphics {
 class Canvas;
@@ -161,6 +164,11 @@ class TKelObject : public IXMLStorable {
   const std::vector<TKelObject*>& Dependants() const { return dependants_; }
   void MarkDependantsDirty();
 
+  // The PNML id and name the object came with, or null for an object that
+  // did not come from PNML. The net file does not store it.
+  const PnmlIdentity* Pnml() const { return pnml_.get(); }
+  void SetPnml(PnmlIdentity identity) { pnml_ = std::make_unique<PnmlIdentity>(std::move(identity)); }
+
  protected:
   // Geometry without notification, for subclasses and the file reader.
   void StoreBounds(double left, double top, double width, double height);
@@ -201,6 +209,8 @@ class TKelObject : public IXMLStorable {
   std::uint8_t flags_ = 0;
   bool inDocument_ = false;
   std::vector<TKelObject*> dependants_;
+  // Held apart: most objects never had one.
+  std::unique_ptr<PnmlIdentity> pnml_;
 };
 
 // Objects that arcs may join (places and transitions).

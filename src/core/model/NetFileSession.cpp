@@ -9,6 +9,9 @@
 #include "model/NetPicture.h"
 #include "text/TextFile.h"
 #include "model/NetFile.h"
+#include "pnml/PnmlExport.h"
+#include "pnml/PnmlImport.h"
+#include "pnml/TessalyOnlyMessage.h"
 
 namespace tessaly::model {
 
@@ -130,6 +133,40 @@ bool NetFileSession::SaveAs() {
   document_->SetModified(false);
   fileName_ = answer.path;
   SetOpenedCaption();
+  return true;
+}
+
+bool NetFileSession::ImportPnml() {
+  if (!SettleChanges()) return false;
+  const std::string path = askPnmlOpenPath ? askPnmlOpenPath() : std::string();
+  if (path.empty()) return false;
+  std::unique_ptr<TKelDesigner> imported = NewDocument();
+  try {
+    pnml::ImportPnmlFile(*imported, path);
+  } catch (const std::exception& error) {
+    document_->ShowError(error.what());
+    return false;
+  }
+  imported->SetModified(false);
+  Replace(std::move(imported));
+  fileName_ = kNewFileName;
+  lastFolder_ = std::filesystem::path(path).parent_path().string();
+  caption_ = NewNetCaption(kNewFileName);
+  return true;
+}
+
+bool NetFileSession::ExportPnml() {
+  std::filesystem::path path = askPnmlSavePath ? askPnmlSavePath() : std::string();
+  if (path.empty()) return false;
+  if (!path.has_extension()) path += ".pnml";
+  std::vector<std::string> tessalyOnly;
+  try {
+    tessalyOnly = pnml::ExportPnmlFile(*document_, path);
+  } catch (const std::exception& error) {
+    document_->ShowError(error.what());
+    return false;
+  }
+  if (!tessalyOnly.empty()) host_.ShowInformation(pnml::TessalyOnlyMessage(tessalyOnly));
   return true;
 }
 

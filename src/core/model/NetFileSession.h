@@ -54,6 +54,10 @@ class NetFileSession {
     bool metafile = false;
   };
   std::function<SaveAnswer()> askSavePath;
+  // The dialogs of Import PNML and Export PNML: the chosen path, empty when
+  // cancelled.
+  std::function<std::string()> askPnmlOpenPath;
+  std::function<std::string()> askPnmlSavePath;
   // A picture written by Save As goes on the clipboard too.
   std::function<void()> onMetafileWritten;
   // Called when Open has put a new document in place: Document() is the new
@@ -77,6 +81,15 @@ class NetFileSession {
   bool LoadSample(const std::string& path);
   bool Save();
   bool SaveAs();
+  // Reads a PNML file, once unsaved changes are settled, as a new net that
+  // has no file name yet: Save then asks for one, so the PNML file is never
+  // overwritten by a net file unasked. False when cancelled or when the read
+  // failed (the net is then as it was and the reason was shown).
+  bool ImportPnml();
+  // Writes the net as PNML (".pnml" is added to a name without extension)
+  // and shows which objects only Tessaly understands, if any. The net keeps
+  // its file name. False when cancelled or when the write failed.
+  bool ExportPnml();
 
  private:
   void SetOpenedCaption();

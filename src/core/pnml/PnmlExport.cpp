@@ -12,6 +12,8 @@
 #include "model/Links.h"
 #include "model/NetFile.h"
 #include "model/Places.h"
+#include "pnml/PnmlIdentities.h"
+#include "pnml/PnmlToolSpecific.h"
 #include "text/TextFile.h"
 
 namespace tessaly::pnml {
@@ -73,10 +75,7 @@ class Exporter {
     page.append_attribute("id").set_value("page");
     for (int i = 0; i < document_.ObjectCount(); ++i) WriteNode(page, document_.Objects(i));
     for (int i = 0; i < document_.ObjectCount(); ++i) WriteArc(page, document_.Objects(i));
-    pugi::xml_node tool = net.append_child("toolspecific");
-    tool.append_attribute("tool").set_value(kToolName);
-    tool.append_attribute("version").set_value("1");
-    tool.append_child("net").append_child(pugi::node_cdata).set_value(model::SaveNetToText(document_).c_str());
+    WriteToolSpecific(net, {model::SaveNetToText(document_), ids_.Given()});
     std::ostringstream out;
     xml.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
     return {out.str(), std::move(tessalyOnly_)};
@@ -91,8 +90,9 @@ class Exporter {
       return;
     }
     pugi::xml_node element = page.append_child(IsPlace(className) ? "place" : "transition");
-    element.append_attribute("id").set_value(IdOf(object).c_str());
-    if (!object.Name().empty()) AddName(element, object.Name());
+    const model::PnmlIdentity& identity = ids_.Of(object);
+    element.append_attribute("id").set_value(identity.id.c_str());
+    if (!identity.name.empty()) AddName(element, identity.name);
     AddPosition(element, object);
     if (const auto* place = dynamic_cast<const model::TclsNodeDiscrete*>(&object)) {
       const auto tokens = std::llround(place->Tokens());
@@ -111,24 +111,17 @@ class Exporter {
       return;
     }
     pugi::xml_node element = page.append_child("arc");
-    element.append_attribute("id").set_value(IdOf(object).c_str());
-    element.append_attribute("source").set_value(IdOf(*arc.Source()).c_str());
-    element.append_attribute("target").set_value(IdOf(*arc.Destination()).c_str());
+    const model::PnmlIdentity& identity = ids_.Of(object);
+    element.append_attribute("id").set_value(identity.id.c_str());
+    element.append_attribute("source").set_value(ids_.Of(*arc.Source()).id.c_str());
+    element.append_attribute("target").set_value(ids_.Of(*arc.Destination()).id.c_str());
+    if (!identity.name.empty()) AddName(element, identity.name);
     AddBends(element, arc);
     if (weight != 1) AddCount(element, "inscription", static_cast<long long>(weight));
   }
 
-  // An object's name, or for an unnamed one a made-up id that no object
-  // name can equal (a name holds no '-').
-  std::string IdOf(const model::TKelObject& object) {
-    if (!object.Name().empty()) return object.Name();
-    const auto found = madeUpIds_.find(&object);
-    if (found != madeUpIds_.end()) return found->second;
-    return madeUpIds_[&object] = "obj-" + std::to_string(madeUpIds_.size() + 1);
-  }
-
   const model::TKelDesigner& document_;
-  std::map<const model::TKelObject*, std::string> madeUpIds_;
+  IdentityAssigner ids_{document_};
   std::set<const model::TKelObject*> skeleton_;
   std::vector<std::string> tessalyOnly_;
 };

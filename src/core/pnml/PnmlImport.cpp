@@ -18,6 +18,7 @@
 #include "pnml/PnmlExport.h"
 #include "pnml/PnmlLayout.h"
 #include "pnml/PnmlNames.h"
+#include "pnml/PnmlToolSpecific.h"
 
 namespace tessaly::pnml {
 namespace {
@@ -42,12 +43,15 @@ struct Point {
 struct Node {
   NodeKind kind = NodeKind::Place;
   std::string name;
+  std::string label;  // the PNML name as written, kept for export
   Point centre;
   bool placed = false;
   long long marking = 0;
 };
 
 struct Arc {
+  std::string id;
+  std::string label;   // the PNML name as written, kept for export
   std::string source;  // PNML ids
   std::string target;
   long long weight = 1;
@@ -125,7 +129,8 @@ void AddNode(Net& net, const pugi::xml_node& element, NodeKind kind) {
   node.placed = ReadPosition(element, node.centre);
   if (kind == NodeKind::Place) node.marking = CountLabel(element, "initialMarking", 0);
   // The name first: it is what the modeller reads.
-  const std::string name = Trimmed(LabelText(element, "name"));
+  node.label = LabelText(element, "name");
+  const std::string name = Trimmed(node.label);
   node.name = name.empty() ? id : name;
   net.nodes.emplace(id, std::move(node));
   net.order.push_back(id);
@@ -145,9 +150,9 @@ void ReadPage(Net& net, const pugi::xml_node& page) {
       if (ref.empty()) throw PnmlError("Missing ref in " + Where(element));
       net.references[id] = ref;
     } else if (tag == "arc") {
-      RequiredId(element);
-      Arc arc{element.attribute("source").as_string(), element.attribute("target").as_string(),
-              CountLabel(element, "inscription", 1), ReadBends(element)};
+      Arc arc{RequiredId(element), LabelText(element, "name"), element.attribute("source").as_string(),
+              element.attribute("target").as_string(), CountLabel(element, "inscription", 1),
+              ReadBends(element)};
       if (arc.source.empty() || arc.target.empty()) throw PnmlError("Missing source or target in " + Where(element));
       net.arcs.push_back(std::move(arc));
     } else if (tag == "page") {
@@ -192,14 +197,6 @@ pugi::xml_node NetElement(const pugi::xml_node& root) {
   const pugi::xml_node netElement = root.child("net");
   if (!netElement) throw PnmlError("The PNML file holds no <net>");
   return netElement;
-}
-
-// A net Tessaly wrote carries its whole net file: that, not the skeleton,
-// is the net.
-std::optional<std::string> TessalyNet(const pugi::xml_node& netElement) {
-  const pugi::xml_node own = netElement.find_child_by_attribute("toolspecific", "tool", kToolName);
-  if (!own || !own.child("net")) return std::nullopt;
-  return std::string(own.child("net").text().get());
 }
 
 Net ReadNet(const pugi::xml_node& netElement) {
@@ -356,16 +353,20 @@ void WriteArc(std::ostream& out, const std::string& name, const Node& source, co
 
 }  // namespace
 
-std::string PnmlToNetText(std::string_view pnml) {
+PnmlNet ReadPnml(std::string_view pnml) {
   pugi::xml_document xml;
   const pugi::xml_node netElement = NetElement(ParsedRoot(xml, pnml));
-  if (std::optional<std::string> own = TessalyNet(netElement)) return *own;
+  // A net Tessaly wrote carries its whole net file: that, not the skeleton,
+  // is the net.
+  if (std::optional<PnmlNet> own = ReadToolSpecific(netElement)) return std::move(*own);
   Net net = ReadNet(netElement);
   PlaceUnplacedNodes(net);
+  PnmlNet read;
   ObjectNamer namer;
   for (const std::string& id : net.order) {
     Node& node = net.nodes.at(id);
     node.name = namer.NameFor(node.name);
+    read.identities[node.name] = {id, node.label};
   }
   std::ostringstream out;
   for (const std::string& id : net.order) WriteNode(out, net.nodes.at(id));
@@ -375,15 +376,21 @@ std::string PnmlToNetText(std::string_view pnml) {
     const Node& source = Resolve(net, arc.source, where);
     const Node& target = Resolve(net, arc.target, where);
     if (source.kind == target.kind) throw PnmlError("An arc must join a place and a transition: " + where);
-    WriteArc(out, namer.NameFor("L" + std::to_string(++arcNumber)), source, target, arc.weight, arc.bends);
+    const std::string name = namer.NameFor("L" + std::to_string(++arcNumber));
+    WriteArc(out, name, source, target, arc.weight, arc.bends);
+    read.identities[name] = {arc.id, arc.label};
   }
   out << "<simulate />\n";
-  return out.str();
+  read.netText = out.str();
+  return read;
 }
 
+std::string PnmlToNetText(std::string_view pnml) { return ReadPnml(pnml).netText; }
+
 void ImportPnml(model::TKelDesigner& document, std::string_view pnml) {
-  const std::string text = PnmlToNetText(pnml);
-  model::LoadNetFromText(document, text);
+  const PnmlNet read = ReadPnml(pnml);
+  model::LoadNetFromText(document, read.netText);
+  AttachIdentities(document, read.identities);
 }
 
 void ImportPnmlFile(model::TKelDesigner& document, const std::filesystem::path& path) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "pnml/PnmlIdentities.h"
+
 namespace tessaly::model {
 class TKelDesigner;
 }
@@ -23,11 +25,13 @@ class PnmlError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The net file text of the PNML text's net. Throws PnmlError.
+// The net file text of the PNML text's net and the PNML ids and names of its
+// objects. Throws PnmlError.
+PnmlNet ReadPnml(std::string_view pnml);
 std::string PnmlToNetText(std::string_view pnml);
 
-// Replaces the document's net by the PNML file's. A file that cannot be read
-// leaves the document as it was.
+// Replaces the document's net by the PNML file's, each object keeping its
+// PNML id and name. A file that cannot be read leaves the document as it was.
 void ImportPnml(model::TKelDesigner& document, std::string_view pnml);
 void ImportPnmlFile(model::TKelDesigner& document, const std::filesystem::path& path);
 

@@ -44,6 +44,12 @@
 #include "simulation/TfmSimlation.h"
 
 namespace tessaly::gui {
+namespace {
+
+// The exchange format of other Petri net tools.
+constexpr const char* kPnmlFilter = "PNML files (*.pnml)";
+
+}  // namespace
 
 TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), measurer_(std::make_unique<QtTextMeasurer>()) {
   setObjectName("fmMain");
@@ -77,6 +83,16 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), measurer_(std::make_uni
     const QString path = QFileDialog::getSaveFileName(this, "Save", QString::fromStdString(files_->LastFolder()),
                                                       "Petri Net v2 (*.pn2);;Meta File (*.emf);;All Files (*)", &filter);
     return model::NetFileSession::SaveAnswer{path.toStdString(), filter.startsWith("Meta File")};
+  };
+  files_->askPnmlOpenPath = [this] {
+    return QFileDialog::getOpenFileName(this, "Import PNML", QString::fromStdString(files_->LastFolder()),
+                                        kPnmlFilter)
+        .toStdString();
+  };
+  files_->askPnmlSavePath = [this] {
+    return QFileDialog::getSaveFileName(this, "Export PNML", QString::fromStdString(files_->LastFolder()),
+                                        kPnmlFilter)
+        .toStdString();
   };
   files_->onMetafileWritten = [this] { CopyToClipboard(); };
   ShowCaption();
@@ -136,6 +152,11 @@ void TfmMain::BuildFileMenu() {
     ShowCaption();
     RefreshSamples();
   });
+  add("&Import PNML...", "acImportPnml", QKeySequence(), [this] {
+    files_->ImportPnml();
+    ShowCaption();
+  });
+  add("Export P&NML...", "acExportPnml", QKeySequence(), [this] { files_->ExportPnml(); });
   QAction* newWindow = file->addAction("New &Window");
   newWindow->setObjectName("acNewWindow");
   connect(newWindow, &QAction::triggered, this,
