@@ -104,6 +104,7 @@ void ClassicalBuilder::CollectTransitions() {
 void ClassicalBuilder::Prepare() {
   graph_ = std::make_unique<ReachabilityGraph>(OrderPositions(document_, filter_));
   index_ = std::make_unique<MarkingIndex>(*graph_);
+  memoryGuard_ = std::make_unique<MemoryGuard>(settings_.memoryBudget);
   CollectTransitions();
   accelerable_.clear();
   for (const Position& position : graph_->Positions()) accelerable_.push_back(MayBeUnbounded(position) ? 1 : 0);
@@ -322,6 +323,10 @@ bool ClassicalBuilder::ExplorePass() {
       return false;
     }
     if (progress_.StopRequested()) return false;
+    if (memoryGuard_->Due(k)) {
+      memoryGuard_->Check(k, graph_->Count(), graph_->ArcCount(),
+                          [this](std::size_t markings, std::size_t arcs) { return Forecast(markings, arcs); });
+    }
     const int gauge = static_cast<int>(std::lround(100.0 * graph_->Count() / settings_.markingsLimit));
     if (gauge != shownGauge_) {
       shownGauge_ = gauge;
@@ -332,6 +337,16 @@ bool ClassicalBuilder::ExplorePass() {
     appended = appended || graph_->Count() > before;
   }
   return appended;
+}
+
+MemoryForecast ClassicalBuilder::Forecast(std::size_t markings, std::size_t arcs) const {
+  auto bytes = [](const auto& array) { return array.capacity() * sizeof(array[0]); };
+  auto growth = [markings](const auto& array) {
+    return GrowthBytes(array.size(), array.capacity(), sizeof(array[0]), markings);
+  };
+  return {graph_->MemoryBytes() + index_->MemoryBytes() + bytes(terms_) + bytes(chainMinSum_) + bytes(chainExact_),
+          graph_->GrowthBytes(markings, arcs) + index_->GrowthBytes(markings) + growth(terms_) +
+              growth(chainMinSum_) + growth(chainExact_)};
 }
 
 // Every enabled transition fires from K in turn. Between firings the net is

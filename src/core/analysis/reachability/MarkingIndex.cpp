@@ -53,6 +53,12 @@ int MarkingIndex::Find(std::span<const double> values, std::uint64_t hash) const
   }
 }
 
+std::size_t MarkingIndex::GrowthBytes(std::size_t markings) const {
+  std::size_t size = slots_.size();
+  while ((used_ + markings) * 4 > size * 3) size *= 2;
+  return size == slots_.size() ? 0 : size * sizeof(Slot);
+}
+
 void MarkingIndex::Insert(int m, std::uint64_t hash) {
   if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
   const std::size_t mask = slots_.size() - 1;

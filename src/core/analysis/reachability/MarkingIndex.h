@@ -30,6 +30,8 @@ class MarkingIndex {
   // Indexes marking m (its values are those of the graph).
   void Insert(int m, std::uint64_t hash);
   std::size_t MemoryBytes() const { return slots_.capacity() * sizeof(Slot); }
+  // What the index would allocate to take that many more markings.
+  std::size_t GrowthBytes(std::size_t markings) const;
 
  private:
   struct Slot {

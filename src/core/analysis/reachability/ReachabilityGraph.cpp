@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "analysis/reachability/MemoryBudget.h"
 #include "model/Transitions.h"
 #include "text/NumberFormat.h"
 
@@ -165,6 +166,31 @@ void ReachabilityGraph::KeepMarkings(const std::vector<char>& keep) {
   arcBegin_.resize(count);
   arcEnd_.resize(count);
   arcs_ = std::move(arcs);
+}
+
+namespace {
+
+template <class T>
+std::uint64_t Bytes(const std::vector<T>& array) {
+  return static_cast<std::uint64_t>(array.capacity()) * sizeof(T);
+}
+
+template <class T>
+std::uint64_t Growth(const std::vector<T>& array, std::size_t extra) {
+  return reachability::GrowthBytes(array.size(), array.capacity(), sizeof(T), extra);
+}
+
+}  // namespace
+
+std::uint64_t ReachabilityGraph::MemoryBytes() const {
+  return Bytes(values_) + Bytes(balances_) + Bytes(parent_) + Bytes(state_) + Bytes(timedFired_) + Bytes(home_) +
+         Bytes(openContinuous_) + Bytes(arcBegin_) + Bytes(arcEnd_) + Bytes(arcs_);
+}
+
+std::uint64_t ReachabilityGraph::GrowthBytes(std::size_t markings, std::size_t arcs) const {
+  return Growth(values_, markings * positions_.size()) + Growth(balances_, markings * continuousPositions_.size()) +
+         Growth(parent_, markings) + Growth(state_, markings) + Growth(timedFired_, markings) +
+         Growth(home_, markings) + Growth(arcBegin_, markings) + Growth(arcEnd_, markings) + Growth(arcs_, arcs);
 }
 
 void ReachabilityGraph::SetTransitions(std::vector<model::TclsTrans*> transitions) {

@@ -82,6 +82,11 @@ class ReachabilityGraph {
   // arcs' targets and parents; `keep` holds one entry per marking.
   void KeepMarkings(const std::vector<char>& keep);
 
+  // --- memory: the bytes the graph's arrays hold, and what they would have
+  // to allocate to take that many more markings and arcs.
+  std::uint64_t MemoryBytes() const;
+  std::uint64_t GrowthBytes(std::size_t markings, std::size_t arcs) const;
+
   // --- labels: one per transition of the build, then the chains
   int TransitionLabel(int transitionIndex) const { return transitionIndex; }
   int ChainLabel(int first, int second);
