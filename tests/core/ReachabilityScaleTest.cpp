@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "analysis/reachability/MarkingStore.h"
 #include "analysis/reachability/MemoryBudget.h"
+#include "model/Unbounded.h"
+#include "text/NumberFormat.h"
 #include "model/Links.h"
 #include "support/ReachabilityFixture.h"
 
@@ -45,6 +50,64 @@ TEST_F(ReachabilityScaleTest, ABuildOverItsMemoryBudgetStopsWithAMessageAndPutsM
   session.SetMemoryBudget(256 * 1024 * 1024);
   session.Build();
   EXPECT_EQ(session.Graph()->Count(), 20301);
+}
+
+// Token counts move between two places in halves: [n,0], [n/2,n/2], [0,n],
+// beside a continuous place whose level is no whole number.
+TEST_F(ReachabilityScaleTest, LargeCountsAndLevelsReadBackAsTheyWere) {
+  for (const char* tokens : {"200", "300", "70000", "99999"}) {
+    SCOPED_TRACE(tokens);
+    doc.Clear();
+    const double n = std::stod(tokens);
+    auto& p1 = Place("p1", n);
+    auto& p2 = Place("p2", 0);
+    auto& t1 = Transition("t1");
+    Join<TclsLinkNormal>(p1, t1, n / 2);
+    Join<TclsLinkNormal>(t1, p2, n / 2);
+    auto& b1 = Add<TclsNodeContinuous>("b1");
+    b1.SetLevel(2.5);
+    auto& u1 = Transition<TclsTransContinuous>("u1");
+    u1.Expectance().SetValue_Reference(0.25);
+    Join<TclsLinkContinuous>(b1, u1, 1);
+    session.SetBalanceCalculation(true);
+    session.Build();
+    const std::string half = n == model::kUnbounded ? "w" : text::FormatGeneral(n / 2);
+    const std::string whole = n == model::kUnbounded ? "w" : tokens;
+    if (n == model::kUnbounded) {  // an unbounded count is left alone by firings
+      EXPECT_EQ(Lines(), "M0 = [w,0,2.5] [t1>M1;\nM1 = [w,w,2.5] [t1>M1;\n");
+    } else {
+      EXPECT_EQ(Lines(), "M0 = [" + whole + ",0,2.5] [t1>M1;\nM1 = [" + half + "," + half + ",2.5] [t1>M2;\nM2 = [0," +
+                             whole + ",2.5] [\n");
+    }
+    EXPECT_EQ(session.BalanceRow(1), (std::vector<std::string>{"M1", "u1", "-0.25"}));
+    EXPECT_EQ(p1.Tokens(), n);
+  }
+}
+
+// Each row appends a marking that needs the cells given, after one that
+// fits a byte; every earlier marking reads back unchanged after widening.
+TEST(MarkingStoreTest, CellsWidenToTheFirstValueThatDoesNotFit) {
+  struct Row {
+    double value;
+    std::size_t cellBytes;
+  };
+  const Row rows[] = {{0, 1}, {254, 1}, {model::kUnbounded, 1}, {255, 2}, {65534, 2}, {65535, 4},
+                      {70000, 4}, {4294967294.0, 4}, {4294967295.0, 8}, {5e9, 8}, {1.5, 8}, {-1, 8}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.value);
+    MarkingStore store({false, true, false});
+    const std::vector<std::vector<double>> markings = {{3, 0.125, 7}, {row.value, -2.75, model::kUnbounded}};
+    for (const auto& marking : markings) store.Append(marking);
+    EXPECT_EQ(store.CellBytes(), row.cellBytes);
+    std::vector<double> values;
+    for (std::size_t m = 0; m < markings.size(); ++m) {
+      store.Read(m, values);
+      EXPECT_EQ(values, markings[m]);
+    }
+    std::vector<std::uint8_t> encoded;
+    ASSERT_TRUE(store.Encode(markings[1], encoded));
+    EXPECT_TRUE(std::equal(encoded.begin(), encoded.end(), store.Row(1).begin(), store.Row(1).end()));
+  }
 }
 
 TEST(MemoryBudgetTest, ArraysGrowByDoublingOnlyWhenFull) {

@@ -103,7 +103,7 @@ void ClassicalBuilder::CollectTransitions() {
 
 void ClassicalBuilder::Prepare() {
   graph_ = std::make_unique<ReachabilityGraph>(OrderPositions(document_, filter_));
-  index_ = std::make_unique<MarkingIndex>(*graph_);
+  index_ = std::make_unique<MarkingIndex>(graph_->Store());
   memoryGuard_ = std::make_unique<MemoryGuard>(settings_.memoryBudget);
   CollectTransitions();
   accelerable_.clear();
@@ -206,7 +206,8 @@ std::string ClassicalBuilder::OpenContinuousText() const {
 // value changes nothing, and after one firing only a few places differ.
 void ClassicalBuilder::ApplyMarking(int m) {
   const auto& positions = graph_->Positions();
-  const auto values = graph_->Values(m);
+  graph_->ReadValues(m, applied_);
+  const std::vector<double>& values = applied_;
   for (std::size_t i = 0; i < positions.size(); ++i) {
     const Position& position = positions[i];
     if (PlaceValue(position) == values[i]) continue;
@@ -292,7 +293,8 @@ bool ClassicalBuilder::ApplyOmega(int parent) {
   const double smallest = chainMinSum_[static_cast<std::size_t>(parent)];
   if (smallest > sum || (smallest == sum && exact && chainExact_[static_cast<std::size_t>(parent)])) return false;
   for (int a = parent; a >= 0;) {
-    const auto ancestor = graph_->Values(a);
+    graph_->ReadValues(a, ancestor_);
+    const std::vector<double>& ancestor = ancestor_;
     bool covered = true;
     for (std::size_t i = 0; i < values_.size() && covered; ++i) covered = !(ancestor[i] > values_[i]);
     if (covered) {
@@ -360,8 +362,7 @@ void ClassicalBuilder::Explore(int k) {
   if (settings_.removeUnsteady) ComputeWeights();
   if (enabled_.empty()) noDeadMarking_ = false;
   graph_->BeginArcs(k);
-  const auto explored = graph_->Values(k);
-  kValues_.assign(explored.begin(), explored.end());  // the graph's storage moves as markings are appended
+  graph_->ReadValues(k, kValues_);
   const std::uint64_t kTerms = terms_[static_cast<std::size_t>(k)];
   if (incremental_) {
     values_ = kValues_;
@@ -415,7 +416,8 @@ void ClassicalBuilder::Explore(int k) {
       SummariseCaptured();
     }
     const std::uint64_t hash = MarkingIndex::Finish(terms);
-    const int found = index_->Find(values_, hash);
+    // Values that do not fit the store's cells belong to no marking yet.
+    const int found = graph_->Store().Encode(values_, row_) ? index_->Find(row_, hash) : -1;
     if (found >= 0) {
       graph_->AddArc(k, found, enabledLabels_[e], weight);
       continue;

@@ -124,6 +124,8 @@ class ClassicalBuilder {
   std::vector<std::vector<int>> touched_;
   bool incremental_ = false;
   std::vector<double> kValues_;  // the marking being explored
+  std::vector<double> applied_, ancestor_;  // markings read back from the graph
+  std::vector<std::uint8_t> row_;            // the successor as the store packs it
   double kSum_ = 0, kMagnitude_ = 0;
   bool kSumExact_ = false;
   // Per marking: its hash before the final mix (see MarkingIndex::Term).
