@@ -84,6 +84,21 @@ TEST_F(ReachabilityScaleTest, LargeCountsAndLevelsReadBackAsTheyWere) {
   }
 }
 
+// The first successor of M0 needs wider cells; the second is M0 again and
+// must be found in the widened store.
+TEST_F(ReachabilityScaleTest, MarkingsWidenedDuringAnExplorationAreFoundAgain) {
+  auto& p1 = Place("p1", 1);
+  auto& p2 = Place("p2", 250);
+  auto& t1 = Transition("t1");
+  Join<TclsLinkNormal>(p1, t1, 1);
+  Join<TclsLinkNormal>(t1, p2, 10);
+  auto& t2 = Transition("t2");
+  Join<TclsLinkNormal>(p1, t2, 1);
+  Join<TclsLinkNormal>(t2, p1, 1);
+  session.Build();
+  EXPECT_EQ(Lines(), "M0 = [1,250] [t1>M1;t2>M0;\nM1 = [0,260] [\n");
+}
+
 // Each row appends a marking that needs the cells given, after one that
 // fits a byte; every earlier marking reads back unchanged after widening.
 TEST(MarkingStoreTest, CellsWidenToTheFirstValueThatDoesNotFit) {

@@ -341,6 +341,12 @@ bool ClassicalBuilder::ExplorePass() {
   return appended;
 }
 
+// A successor whose touched positions did not all fit is packed whole; if
+// it still does not fit, it is no marking of the graph yet.
+bool ClassicalBuilder::PackSuccessor(bool packedIncrementally) {
+  return packedIncrementally || graph_->Store().Encode(values_, row_);
+}
+
 MemoryForecast ClassicalBuilder::Forecast(std::size_t markings, std::size_t arcs) const {
   auto bytes = [](const auto& array) { return array.capacity() * sizeof(array[0]); };
   auto growth = [markings](const auto& array) {
@@ -373,9 +379,14 @@ void ClassicalBuilder::Explore(int k) {
   }
   const std::vector<int>* lastTouched = nullptr;
   const auto& positions = graph_->Positions();
+  const MarkingStore& store = graph_->Store();
+  const auto kRow = store.Row(static_cast<std::size_t>(k));
+  kRow_.assign(kRow.begin(), kRow.end());  // the store moves as markings are appended
+  row_.resize(kRow_.size());
   for (std::size_t e = 0; e < enabled_.size(); ++e) {
     TclsTrans* t = enabled_[e];
     std::uint64_t terms = kTerms;
+    bool packedIncrementally = false;  // row_ holds K's row with the touched positions written
     if (incremental_) {
       if (lastTouched != nullptr) RestoreTouched(*lastTouched);
       graph_->SetState(k, BuildState::Fired);
@@ -386,10 +397,13 @@ void ClassicalBuilder::Explore(int k) {
       // touched places too; otherwise it is summed again in order.
       double sum = kSum_, magnitude = kMagnitude_;  // bounds every partial sum
       bool exact = kSumExact_;
+      std::copy(kRow_.begin(), kRow_.end(), row_.begin());
+      packedIncrementally = true;
       for (const int i : touched) {
         const auto at = static_cast<std::size_t>(i);
         const double value = PlaceValue(positions[at]) + 0.0;
         values_[at] = value;
+        packedIncrementally = packedIncrementally && store.EncodeAt(at, value, row_.data());
         terms += MarkingIndex::Term(at, value) - MarkingIndex::Term(at, kValues_[at]);
         sum += value - kValues_[at];
         magnitude += std::fabs(value) + std::fabs(kValues_[at]);
@@ -414,16 +428,22 @@ void ClassicalBuilder::Explore(int k) {
     if (settings_.unboundedControl && ApplyOmega(k)) {
       terms = MarkingIndex::SumOfTerms(values_);
       SummariseCaptured();
+      packedIncrementally = false;
     }
     const std::uint64_t hash = MarkingIndex::Finish(terms);
     // Values that do not fit the store's cells belong to no marking yet.
-    const int found = graph_->Store().Encode(values_, row_) ? index_->Find(row_, hash) : -1;
+    const int found = PackSuccessor(packedIncrementally) ? index_->Find(row_.data(), hash) : -1;
     if (found >= 0) {
       graph_->AddArc(k, found, enabledLabels_[e], weight);
       continue;
     }
     graph_->AddArc(k, graph_->Count(), enabledLabels_[e], weight);
     const int n = graph_->Append(values_, balances_, k);
+    if (store.RowBytes() != kRow_.size()) {  // the cells widened: K's row is packed again
+      const auto widened = store.Row(static_cast<std::size_t>(k));
+      kRow_.assign(widened.begin(), widened.end());
+      row_.resize(kRow_.size());
+    }
     terms_.push_back(terms);
     index_->Insert(n, hash);
     RecordChain(k);

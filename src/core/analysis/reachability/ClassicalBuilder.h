@@ -94,6 +94,8 @@ class ClassicalBuilder {
   void RecordChain(int parent);
   bool MayBeUnbounded(const Position& position) const;
   void Explore(int k);
+  // Packs values_ into row_ unless that is done; false when they do not fit.
+  bool PackSuccessor(bool packedIncrementally);
   // What the build holds, and what it would allocate for that many more
   // markings and arcs.
   MemoryForecast Forecast(std::size_t markings, std::size_t arcs) const;
@@ -125,7 +127,7 @@ class ClassicalBuilder {
   bool incremental_ = false;
   std::vector<double> kValues_;  // the marking being explored
   std::vector<double> applied_, ancestor_;  // markings read back from the graph
-  std::vector<std::uint8_t> row_;            // the successor as the store packs it
+  std::vector<std::uint8_t> kRow_, row_;     // the explored marking and its successor, packed
   double kSum_ = 0, kMagnitude_ = 0;
   bool kSumExact_ = false;
   // Per marking: its hash before the final mix (see MarkingIndex::Term).

@@ -40,15 +40,14 @@ std::uint64_t MarkingIndex::SumOfTerms(std::span<const double> values) {
   return sum;
 }
 
-int MarkingIndex::Find(std::span<const std::uint8_t> row, std::uint64_t hash) const {
+int MarkingIndex::Find(const std::uint8_t* row, std::uint64_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   const std::uint32_t upper = UpperHalf(hash);
   for (std::size_t i = Home(upper);; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
     if (slot.marking < 0) return -1;
     if (slot.hash != upper) continue;
-    const auto stored = store_.Row(static_cast<std::size_t>(slot.marking));
-    if (std::memcmp(stored.data(), row.data(), row.size()) == 0) return slot.marking;
+    if (store_.SameRow(store_.Row(static_cast<std::size_t>(slot.marking)).data(), row)) return slot.marking;
   }
 }
 

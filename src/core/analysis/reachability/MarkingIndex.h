@@ -30,7 +30,7 @@ class MarkingIndex {
   static std::uint64_t SumOfTerms(std::span<const double> values);
   static std::uint64_t Hash(std::span<const double> values) { return Finish(SumOfTerms(values)); }
   // The indexed marking whose row (MarkingStore::Encode) is `row`, or -1.
-  int Find(std::span<const std::uint8_t> row, std::uint64_t hash) const;
+  int Find(const std::uint8_t* row, std::uint64_t hash) const;
   // Indexes marking m (its row is in the store).
   void Insert(int m, std::uint64_t hash);
   // Makes room for that many markings in all, so that a build that knows

@@ -53,11 +53,12 @@ void MarkingStore::Layout() {
 
 bool MarkingStore::Fits(double value, std::size_t cellBytes) const {
   if (cellBytes == sizeof(double) || value == model::kUnbounded) return true;
-  return value >= 0 && value < static_cast<double>(Highest(cellBytes)) && value == std::floor(value);
+  // The range test goes first, so that the conversion is defined.
+  return value >= 0 && value < static_cast<double>(Highest(cellBytes)) &&
+         value == static_cast<double>(static_cast<std::uint32_t>(value));
 }
 
-double MarkingStore::Value(std::size_t m, std::size_t position) const {
-  const std::uint8_t* at = rows_.data() + m * rowBytes_ + offset_[position];
+double MarkingStore::ValueIn(const std::uint8_t* at, std::size_t position) const {
   if (continuous_[position] || cellBytes_ == sizeof(double)) return LoadDouble(at);
   const std::uint64_t code = Load(at, cellBytes_);
   return code == Highest(cellBytes_) ? model::kUnbounded : static_cast<double>(code);
@@ -68,18 +69,38 @@ void MarkingStore::Read(std::size_t m, std::vector<double>& values) const {
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = Value(m, i);
 }
 
+bool MarkingStore::EncodeAt(std::size_t position, double value, std::uint8_t* row) const {
+  std::uint8_t* at = row + offset_[position];
+  if (continuous_[position] || cellBytes_ == sizeof(double)) {
+    StoreDouble(at, value);
+  } else if (!Fits(value, cellBytes_)) {
+    return false;
+  } else {
+    Store(at, value == model::kUnbounded ? Highest(cellBytes_) : static_cast<std::uint64_t>(value), cellBytes_);
+  }
+  return true;
+}
+
 bool MarkingStore::Encode(std::span<const double> values, std::vector<std::uint8_t>& row) const {
   row.resize(rowBytes_);
   for (std::size_t i = 0; i < values.size(); ++i) {
-    std::uint8_t* at = row.data() + offset_[i];
-    const double value = values[i];
-    if (continuous_[i] || cellBytes_ == sizeof(double)) {
-      StoreDouble(at, value);
-    } else if (!Fits(value, cellBytes_)) {
-      return false;
-    } else {
-      Store(at, value == model::kUnbounded ? Highest(cellBytes_) : static_cast<std::uint64_t>(value), cellBytes_);
-    }
+    if (!EncodeAt(i, values[i], row.data())) return false;
+  }
+  return true;
+}
+
+// Eight bytes at a time: rows are short, and a call to memcmp for each
+// comparison costs more than the comparison.
+bool MarkingStore::SameRow(const std::uint8_t* a, const std::uint8_t* b) const {
+  std::size_t i = 0;
+  for (; i + 8 <= rowBytes_; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < rowBytes_; ++i) {
+    if (a[i] != b[i]) return false;
   }
   return true;
 }

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "model/Unbounded.h"
+
 namespace tessaly::reachability {
 
 // The values of a graph's markings, packed one row per marking.
@@ -29,12 +31,22 @@ class MarkingStore {
   std::size_t CellBytes() const { return cellBytes_; }
   std::size_t RowBytes() const { return rowBytes_; }
 
-  double Value(std::size_t m, std::size_t position) const;
+  double Value(std::size_t m, std::size_t position) const {
+    const std::uint8_t* at = rows_.data() + m * rowBytes_ + offset_[position];
+    if (cellBytes_ == 1 && !continuous_[position]) return *at == 0xff ? model::kUnbounded : *at;  // most nets
+    return ValueIn(at, position);
+  }
   void Read(std::size_t m, std::vector<double>& values) const;
   std::span<const std::uint8_t> Row(std::size_t m) const { return {rows_.data() + m * rowBytes_, rowBytes_}; }
 
   // The row `values` would have; false when they do not fit the cells.
   bool Encode(std::span<const double> values, std::vector<std::uint8_t>& row) const;
+  // Writes one position's value into a row; false when it does not fit.
+  // With a marking's row copied, a successor that differs in a few
+  // positions is packed by writing only those.
+  bool EncodeAt(std::size_t position, double value, std::uint8_t* row) const;
+  // Whether two rows of this store are equal.
+  bool SameRow(const std::uint8_t* a, const std::uint8_t* b) const;
   // Appends a marking, widening the cells first when its values need it.
   void Append(std::span<const double> values);
   // Copies row `from` over row `to` (to <= from) and keeps the first `count`.
@@ -47,6 +59,7 @@ class MarkingStore {
 
  private:
   bool Fits(double value, std::size_t cellBytes) const;
+  double ValueIn(const std::uint8_t* at, std::size_t position) const;
   void Layout();
   void Widen(std::size_t cellBytes);
 
