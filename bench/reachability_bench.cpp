@@ -1,22 +1,27 @@
 // The reachability graph of the Kanban net for N = 1 to 4: our whole build
 // (the classical construction on the live net with its bookkeeping, then the
-// graph file written), beside a minimal explicit-state breadth-first
-// generator over the same net as the baseline; and the behavioural analysis.
+// graph file written), beside a minimal explicit-state breadth-first search
+// over the same net as the baseline (MinimalSearch.h); the command line's
+// "reach" against that baseline in the same run; and the behavioural analysis.
 //
-//   reachability_bench --write-nets=DIR   writes kanban1.pn2 ... kanban4.pn2
+//   reachability_bench --write-nets=DIR   writes kanban1.pn2 ... kanban6.pn2
 //                                          for the memory script and exits.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <time.h>
 #include <unistd.h>
-#include <unordered_map>
 #include <vector>
 
 #include "KanbanNet.h"
+#include "MinimalSearch.h"
+#include "ReachCommand.h"
 #include "analysis/reachability/ReachabilitySession.h"
 #include "support/RecordingHost.h"
 #include "host/Progress.h"
@@ -30,7 +35,7 @@ namespace fs = std::filesystem;
 using tessaly::RecordingHost;
 using tessaly::model::TKelDesigner;
 
-constexpr int kExpected[] = {0, 160, 4600, 58400, 454475};
+constexpr int kExpected[] = {0, 160, 4600, 58400, 454475, 2546432, 11261376};
 
 fs::path GraphPath() { return fs::temp_directory_path() / ("tessaly_kanban_" + std::to_string(::getpid()) + ".rag"); }
 
@@ -64,43 +69,68 @@ void BM_KanbanBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_KanbanBuild)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 
-// The baseline: integer markings, a hash map from marking to index, edges
-// kept in memory, breadth-first.
+// The baseline alone: the minimal search of MinimalSearch.h.
 void BM_KanbanBaseline(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const auto transitions = kanban::Transitions();
-  std::size_t count = 0;
+  std::size_t count = 0, arcs = 0;
   for (auto _ : state) {
-    std::vector<std::string> markings;
-    std::unordered_map<std::string, int> index;
-    std::vector<std::pair<int, int>> edges;  // (target, transition) per explored marking, in order
-    std::string m0(16, '\0');
-    for (int c = 1; c <= 4; ++c) m0[static_cast<std::size_t>(kanban::Kanban(c) - 1)] = static_cast<char>(n);
-    markings.push_back(m0);
-    index.emplace(m0, 0);
-    for (std::size_t k = 0; k < markings.size(); ++k) {
-      for (std::size_t t = 0; t < transitions.size(); ++t) {
-        const std::string& from = markings[k];
-        bool enabled = true;
-        for (int p : transitions[t].inputs) enabled = enabled && from[static_cast<std::size_t>(p - 1)] > 0;
-        if (!enabled) continue;
-        std::string next = from;
-        for (int p : transitions[t].inputs) --next[static_cast<std::size_t>(p - 1)];
-        for (int p : transitions[t].outputs) ++next[static_cast<std::size_t>(p - 1)];
-        const auto [entry, added] = index.emplace(next, static_cast<int>(markings.size()));
-        if (added) markings.push_back(std::move(next));
-        edges.emplace_back(entry->second, static_cast<int>(t));
-      }
-    }
-    count = markings.size();
-    benchmark::DoNotOptimize(edges.data());
+    const kanban::MinimalGraph graph = kanban::MinimalSearch(n);
+    count = graph.Count();
+    arcs = graph.arcs.size();
+    benchmark::DoNotOptimize(graph.arcs.data());
   }
   if (count != static_cast<std::size_t>(kExpected[n])) state.SkipWithError("wrong number of markings");
   state.counters["markings"] = static_cast<double>(count);
+  state.counters["arcs"] = static_cast<double>(arcs);
   state.counters["markings_per_s"] = benchmark::Counter(static_cast<double>(count) * state.iterations(),
                                                         benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_KanbanBaseline)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
+// The processor time this process has used: unlike the wall clock, it does
+// not count the time others' work on a shared machine takes from us.
+std::chrono::duration<double> ProcessorTime() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// "tessaly-cli reach NET -o GRAPH" (the net read, the graph built and its
+// file written) beside the minimal search, both timed in every iteration so
+// that whatever else the machine does weighs on both alike. `ratio` is the
+// command's processor time over the baseline's.
+void BM_KanbanReachVersusBaseline(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const fs::path net = GraphPath().replace_extension(".pn2");
+  std::ofstream(net, std::ios::binary) << kanban::NetText(n);
+  const std::vector<std::string> arguments{net.string(), "-o", GraphPath().string(), "--limit", "100000000"};
+  std::chrono::duration<double> reach{}, baseline{};
+  std::size_t count = 0;
+  std::string printed;
+  for (auto _ : state) {
+    const auto start = ProcessorTime();
+    std::ostringstream out, err;
+    if (tessaly::cli::RunReach(arguments, out, err) != 0) state.SkipWithError(err.str().c_str());
+    const auto middle = ProcessorTime();
+    const kanban::MinimalGraph graph = kanban::MinimalSearch(n);
+    const auto end = ProcessorTime();
+    reach += middle - start;
+    baseline += end - middle;
+    count = graph.Count();
+    printed = out.str();
+  }
+  if (count != static_cast<std::size_t>(kExpected[n]) ||
+      printed != "Totally found markings number = " + std::to_string(kExpected[n]) + "\n") {
+    state.SkipWithError("wrong number of markings");
+  }
+  const auto seconds = [&](std::chrono::duration<double> d) { return d.count() / static_cast<double>(state.iterations()); };
+  state.counters["reach_s"] = seconds(reach);
+  state.counters["baseline_s"] = seconds(baseline);
+  state.counters["ratio"] = seconds(reach) / seconds(baseline);
+  fs::remove(net);
+  fs::remove(GraphPath());
+}
+BENCHMARK(BM_KanbanReachVersusBaseline)->DenseRange(3, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_KanbanBehaviouralAnalysis(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -122,7 +152,7 @@ bool WriteNets(int argc, char** argv) {
     if (std::strncmp(argv[i], "--write-nets=", 13) != 0) continue;
     const fs::path folder = argv[i] + 13;
     fs::create_directories(folder);
-    for (int n = 1; n <= 4; ++n) {
+    for (int n = 1; n <= 6; ++n) {
       std::ofstream(folder / ("kanban" + std::to_string(n) + ".pn2"), std::ios::binary) << kanban::NetText(n);
     }
     return true;

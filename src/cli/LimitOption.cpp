@@ -5,17 +5,12 @@
 
 namespace tessaly::cli {
 
-namespace {
-
-constexpr int kLargestLimit = 999999;
-
-}  // namespace
-
 int ParseLimit(const std::string& text) {
   int limit = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), limit);
   if (error != std::errc() || end != text.data() + text.size() || limit < 1 || limit > kLargestLimit) {
-    throw std::invalid_argument("--limit expects a whole number from 1 to 999999, not \"" + text + "\"");
+    throw std::invalid_argument("--limit expects a whole number from 1 to " + std::to_string(kLargestLimit) +
+                                ", not \"" + text + "\"");
   }
   return limit;
 }

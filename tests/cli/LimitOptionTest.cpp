@@ -8,14 +8,15 @@
 namespace tessaly::cli {
 namespace {
 
-TEST(LimitOptionTest, AcceptsOnlyWholeNumbersFromOneTo999999) {
+TEST(LimitOptionTest, AcceptsOnlyWholeNumbersFromOneToAHundredMillion) {
   struct Row {
     std::string text;
     int limit;  // 0: refused
   };
   const Row rows[] = {
-      {"1", 1}, {"500", 500}, {"999999", 999999}, {"0", 0},   {"1000000", 0},     {"-5", 0},
-      {"", 0},  {"12x", 0},   {" 12", 0},         {"1.5", 0}, {"99999999999", 0},
+      {"1", 1},   {"500", 500}, {"999999", 999999}, {"1000000", 1000000}, {"100000000", 100000000},
+      {"0", 0},   {"100000001", 0}, {"-5", 0},      {"", 0},             {"12x", 0},
+      {" 12", 0}, {"1.5", 0},   {"99999999999", 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
@@ -28,7 +29,7 @@ TEST(LimitOptionTest, AcceptsOnlyWholeNumbersFromOneTo999999) {
       ADD_FAILURE() << "accepted";
     } catch (const std::invalid_argument& error) {
       EXPECT_EQ(std::string(error.what()),
-                "--limit expects a whole number from 1 to 999999, not \"" + row.text + "\"");
+                "--limit expects a whole number from 1 to 100000000, not \"" + row.text + "\"");
     }
   }
 }

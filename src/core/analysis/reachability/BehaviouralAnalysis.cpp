@@ -49,9 +49,11 @@ BehaviouralReport AnalyseBehaviour(ReachabilityGraph& graph, Progress& progress)
   const std::vector<char> home = HomeMarkings(graph, components);
   const int n = graph.Count();
   report.active = true;
+  std::vector<double> values;
   for (int q = 0; q < n; ++q) {
     progress.SetGauge(static_cast<int>(100LL * q / n));
-    for (double value : graph.Values(q)) {
+    graph.ReadValues(q, values);
+    for (double value : values) {
       if (value > report.maximum) report.maximum = value;
     }
     // Once a stop is requested, the remaining markings count as home ones.

@@ -103,7 +103,8 @@ void ClassicalBuilder::CollectTransitions() {
 
 void ClassicalBuilder::Prepare() {
   graph_ = std::make_unique<ReachabilityGraph>(OrderPositions(document_, filter_));
-  index_ = std::make_unique<MarkingIndex>(*graph_);
+  index_ = std::make_unique<MarkingIndex>(graph_->Store());
+  memoryGuard_ = std::make_unique<MemoryGuard>(settings_.memoryBudget);
   CollectTransitions();
   accelerable_.clear();
   for (const Position& position : graph_->Positions()) accelerable_.push_back(MayBeUnbounded(position) ? 1 : 0);
@@ -205,7 +206,8 @@ std::string ClassicalBuilder::OpenContinuousText() const {
 // value changes nothing, and after one firing only a few places differ.
 void ClassicalBuilder::ApplyMarking(int m) {
   const auto& positions = graph_->Positions();
-  const auto values = graph_->Values(m);
+  graph_->ReadValues(m, applied_);
+  const std::vector<double>& values = applied_;
   for (std::size_t i = 0; i < positions.size(); ++i) {
     const Position& position = positions[i];
     if (PlaceValue(position) == values[i]) continue;
@@ -291,7 +293,8 @@ bool ClassicalBuilder::ApplyOmega(int parent) {
   const double smallest = chainMinSum_[static_cast<std::size_t>(parent)];
   if (smallest > sum || (smallest == sum && exact && chainExact_[static_cast<std::size_t>(parent)])) return false;
   for (int a = parent; a >= 0;) {
-    const auto ancestor = graph_->Values(a);
+    graph_->ReadValues(a, ancestor_);
+    const std::vector<double>& ancestor = ancestor_;
     bool covered = true;
     for (std::size_t i = 0; i < values_.size() && covered; ++i) covered = !(ancestor[i] > values_[i]);
     if (covered) {
@@ -322,6 +325,10 @@ bool ClassicalBuilder::ExplorePass() {
       return false;
     }
     if (progress_.StopRequested()) return false;
+    if (memoryGuard_->Due(k)) {
+      memoryGuard_->Check(k, graph_->Count(), graph_->ArcCount(),
+                          [this](std::size_t markings, std::size_t arcs) { return Forecast(markings, arcs); });
+    }
     const int gauge = static_cast<int>(std::lround(100.0 * graph_->Count() / settings_.markingsLimit));
     if (gauge != shownGauge_) {
       shownGauge_ = gauge;
@@ -332,6 +339,22 @@ bool ClassicalBuilder::ExplorePass() {
     appended = appended || graph_->Count() > before;
   }
   return appended;
+}
+
+// A successor whose touched positions did not all fit is packed whole; if
+// it still does not fit, it is no marking of the graph yet.
+bool ClassicalBuilder::PackSuccessor(bool packedIncrementally) {
+  return packedIncrementally || graph_->Store().Encode(values_, row_);
+}
+
+MemoryForecast ClassicalBuilder::Forecast(std::size_t markings, std::size_t arcs) const {
+  auto bytes = [](const auto& array) { return array.capacity() * sizeof(array[0]); };
+  auto growth = [markings](const auto& array) {
+    return GrowthBytes(array.size(), array.capacity(), sizeof(array[0]), markings);
+  };
+  return {graph_->MemoryBytes() + index_->MemoryBytes() + bytes(terms_) + bytes(chainMinSum_) + bytes(chainExact_),
+          graph_->GrowthBytes(markings, arcs) + index_->GrowthBytes(markings) + growth(terms_) +
+              growth(chainMinSum_) + growth(chainExact_)};
 }
 
 // Every enabled transition fires from K in turn. Between firings the net is
@@ -345,8 +368,7 @@ void ClassicalBuilder::Explore(int k) {
   if (settings_.removeUnsteady) ComputeWeights();
   if (enabled_.empty()) noDeadMarking_ = false;
   graph_->BeginArcs(k);
-  const auto explored = graph_->Values(k);
-  kValues_.assign(explored.begin(), explored.end());  // the graph's storage moves as markings are appended
+  graph_->ReadValues(k, kValues_);
   const std::uint64_t kTerms = terms_[static_cast<std::size_t>(k)];
   if (incremental_) {
     values_ = kValues_;
@@ -357,9 +379,14 @@ void ClassicalBuilder::Explore(int k) {
   }
   const std::vector<int>* lastTouched = nullptr;
   const auto& positions = graph_->Positions();
+  const MarkingStore& store = graph_->Store();
+  const auto kRow = store.Row(static_cast<std::size_t>(k));
+  kRow_.assign(kRow.begin(), kRow.end());  // the store moves as markings are appended
+  row_.resize(kRow_.size());
   for (std::size_t e = 0; e < enabled_.size(); ++e) {
     TclsTrans* t = enabled_[e];
     std::uint64_t terms = kTerms;
+    bool packedIncrementally = false;  // row_ holds K's row with the touched positions written
     if (incremental_) {
       if (lastTouched != nullptr) RestoreTouched(*lastTouched);
       graph_->SetState(k, BuildState::Fired);
@@ -370,10 +397,13 @@ void ClassicalBuilder::Explore(int k) {
       // touched places too; otherwise it is summed again in order.
       double sum = kSum_, magnitude = kMagnitude_;  // bounds every partial sum
       bool exact = kSumExact_;
+      std::copy(kRow_.begin(), kRow_.end(), row_.begin());
+      packedIncrementally = true;
       for (const int i : touched) {
         const auto at = static_cast<std::size_t>(i);
         const double value = PlaceValue(positions[at]) + 0.0;
         values_[at] = value;
+        packedIncrementally = packedIncrementally && store.EncodeAt(at, value, row_.data());
         terms += MarkingIndex::Term(at, value) - MarkingIndex::Term(at, kValues_[at]);
         sum += value - kValues_[at];
         magnitude += std::fabs(value) + std::fabs(kValues_[at]);
@@ -398,15 +428,22 @@ void ClassicalBuilder::Explore(int k) {
     if (settings_.unboundedControl && ApplyOmega(k)) {
       terms = MarkingIndex::SumOfTerms(values_);
       SummariseCaptured();
+      packedIncrementally = false;
     }
     const std::uint64_t hash = MarkingIndex::Finish(terms);
-    const int found = index_->Find(values_, hash);
+    // Values that do not fit the store's cells belong to no marking yet.
+    const int found = PackSuccessor(packedIncrementally) ? index_->Find(row_.data(), hash) : -1;
     if (found >= 0) {
       graph_->AddArc(k, found, enabledLabels_[e], weight);
       continue;
     }
     graph_->AddArc(k, graph_->Count(), enabledLabels_[e], weight);
     const int n = graph_->Append(values_, balances_, k);
+    if (store.RowBytes() != kRow_.size()) {  // the cells widened: K's row is packed again
+      const auto widened = store.Row(static_cast<std::size_t>(k));
+      kRow_.assign(widened.begin(), widened.end());
+      row_.resize(kRow_.size());
+    }
     terms_.push_back(terms);
     index_->Insert(n, hash);
     RecordChain(k);

@@ -10,6 +10,7 @@
 
 #include "analysis/reachability/ConflictSets.h"
 #include "analysis/reachability/MarkingIndex.h"
+#include "analysis/reachability/MemoryBudget.h"
 #include "analysis/reachability/ReachabilityGraph.h"
 
 namespace tessaly {
@@ -31,6 +32,8 @@ struct BuildSettings {
   bool priorityMode = false;
   bool removeUnsteady = false;
   bool balanceCalculation = false;
+  // The bytes a build may take; 0 for most of what the machine has.
+  std::uint64_t memoryBudget = 0;
 };
 
 // Which objects take part in a build; every object for a classical build.
@@ -91,6 +94,11 @@ class ClassicalBuilder {
   void RecordChain(int parent);
   bool MayBeUnbounded(const Position& position) const;
   void Explore(int k);
+  // Packs values_ into row_ unless that is done; false when they do not fit.
+  bool PackSuccessor(bool packedIncrementally);
+  // What the build holds, and what it would allocate for that many more
+  // markings and arcs.
+  MemoryForecast Forecast(std::size_t markings, std::size_t arcs) const;
 
   model::TKelDesigner& document_;
   Progress& progress_;
@@ -98,6 +106,7 @@ class ClassicalBuilder {
   GroupFilter filter_;
   std::unique_ptr<ReachabilityGraph> graph_;
   std::unique_ptr<MarkingIndex> index_;
+  std::unique_ptr<MemoryGuard> memoryGuard_;
   std::vector<ConflictSet> conflictSets_;
   std::vector<model::TclsTrans*> enabled_;
   std::vector<int> enabledLabels_;  // each enabled transition's label
@@ -117,6 +126,8 @@ class ClassicalBuilder {
   std::vector<std::vector<int>> touched_;
   bool incremental_ = false;
   std::vector<double> kValues_;  // the marking being explored
+  std::vector<double> applied_, ancestor_;  // markings read back from the graph
+  std::vector<std::uint8_t> kRow_, row_;     // the explored marking and its successor, packed
   double kSum_ = 0, kMagnitude_ = 0;
   bool kSumExact_ = false;
   // Per marking: its hash before the final mix (see MarkingIndex::Term).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "analysis/reachability/MemoryBudget.h"
 #include "model/Transitions.h"
 #include "text/NumberFormat.h"
 
@@ -37,7 +38,18 @@ void AppendValueText(double value, std::string& out) {
   }
 }
 
-ReachabilityGraph::ReachabilityGraph(std::vector<Position> positions) : positions_(std::move(positions)) {
+namespace {
+
+std::vector<bool> ContinuousFlags(const std::vector<Position>& positions) {
+  std::vector<bool> continuous;
+  for (const Position& position : positions) continuous.push_back(position.continuous);
+  return continuous;
+}
+
+}  // namespace
+
+ReachabilityGraph::ReachabilityGraph(std::vector<Position> positions)
+    : positions_(std::move(positions)), store_(ContinuousFlags(positions_)) {
   for (int i = 0; i < PositionCount(); ++i) {
     if (positions_[Index(i)].continuous) continuousPositions_.push_back(i);
   }
@@ -61,7 +73,13 @@ std::string ReachabilityGraph::PositionsText() const {
 
 double ReachabilityGraph::Value(int m, int position) const {
   if (m < 0 || m >= Count() || position < 0 || position >= PositionCount()) return 0;
-  return values_[Index(m) * positions_.size() + Index(position)];
+  return store_.Value(Index(m), Index(position));
+}
+
+std::vector<double> ReachabilityGraph::Values(int m) const {
+  std::vector<double> values;
+  store_.Read(Index(m), values);
+  return values;
 }
 
 double ReachabilityGraph::Balance(int m, int position) const {
@@ -74,7 +92,7 @@ double ReachabilityGraph::Balance(int m, int position) const {
 
 int ReachabilityGraph::Append(std::span<const double> values, std::span<const double> balances, int parent) {
   const int m = Count();
-  values_.insert(values_.end(), values.begin(), values.end());
+  store_.Append(values);
   if (!continuousPositions_.empty()) {
     for (std::size_t slot = 0; slot < continuousPositions_.size(); ++slot) {
       balances_.push_back(slot < balances.size() ? balances[slot] : 0.0);
@@ -130,13 +148,12 @@ void ReachabilityGraph::KeepMarkings(const std::vector<char>& keep) {
   for (std::size_t m = 0; m < parent_.size(); ++m) {
     if (keep[m]) newIndex[m] = kept++;
   }
-  const std::size_t width = positions_.size(), balanceWidth = continuousPositions_.size();
+  const std::size_t balanceWidth = continuousPositions_.size();
   std::vector<GraphArc> arcs;
   for (std::size_t m = 0; m < parent_.size(); ++m) {
     if (!keep[m]) continue;
     const auto to = static_cast<std::size_t>(newIndex[m]);
-    std::copy_n(values_.begin() + static_cast<std::ptrdiff_t>(m * width), width,
-                values_.begin() + static_cast<std::ptrdiff_t>(to * width));
+    store_.MoveRow(m, to);
     std::copy_n(balances_.begin() + static_cast<std::ptrdiff_t>(m * balanceWidth), balanceWidth,
                 balances_.begin() + static_cast<std::ptrdiff_t>(to * balanceWidth));
     const std::int32_t parent = parent_[m];
@@ -155,7 +172,7 @@ void ReachabilityGraph::KeepMarkings(const std::vector<char>& keep) {
     arcEnd_[to] = static_cast<std::uint32_t>(arcs.size());
   }
   const auto count = static_cast<std::size_t>(kept);
-  values_.resize(count * width);
+  store_.Truncate(count);
   balances_.resize(count * balanceWidth);
   parent_.resize(count);
   state_.resize(count);
@@ -165,6 +182,31 @@ void ReachabilityGraph::KeepMarkings(const std::vector<char>& keep) {
   arcBegin_.resize(count);
   arcEnd_.resize(count);
   arcs_ = std::move(arcs);
+}
+
+namespace {
+
+template <class T>
+std::uint64_t Bytes(const std::vector<T>& array) {
+  return static_cast<std::uint64_t>(array.capacity()) * sizeof(T);
+}
+
+template <class T>
+std::uint64_t Growth(const std::vector<T>& array, std::size_t extra) {
+  return reachability::GrowthBytes(array.size(), array.capacity(), sizeof(T), extra);
+}
+
+}  // namespace
+
+std::uint64_t ReachabilityGraph::MemoryBytes() const {
+  return store_.MemoryBytes() + Bytes(balances_) + Bytes(parent_) + Bytes(state_) + Bytes(timedFired_) + Bytes(home_) +
+         Bytes(openContinuous_) + Bytes(arcBegin_) + Bytes(arcEnd_) + Bytes(arcs_);
+}
+
+std::uint64_t ReachabilityGraph::GrowthBytes(std::size_t markings, std::size_t arcs) const {
+  return store_.GrowthBytes(markings) + Growth(balances_, markings * continuousPositions_.size()) +
+         Growth(parent_, markings) + Growth(state_, markings) + Growth(timedFired_, markings) +
+         Growth(home_, markings) + Growth(arcBegin_, markings) + Growth(arcEnd_, markings) + Growth(arcs_, arcs);
 }
 
 void ReachabilityGraph::SetTransitions(std::vector<model::TclsTrans*> transitions) {
@@ -204,10 +246,9 @@ int ReachabilityGraph::NamedLabel(const std::string& name, model::TclsTrans* tra
 
 std::string ReachabilityGraph::ValuesText(int m) const {
   std::string text;
-  const auto values = Values(m);
-  for (std::size_t i = 0; i < values.size(); ++i) {
+  for (int i = 0; i < PositionCount(); ++i) {
     if (i > 0) text += ',';
-    AppendValueText(values[i], text);
+    AppendValueText(store_.Value(Index(m), Index(i)), text);
   }
   return text;
 }
@@ -237,10 +278,9 @@ void ReachabilityGraph::AppendGraphLine(int m, bool reduced, std::string& out) c
   out += 'M';
   out.append(number, std::to_chars(number, number + sizeof number, m).ptr);
   out += " = [";
-  const auto values = Values(m);
-  for (std::size_t i = 0; i < values.size(); ++i) {
+  for (int i = 0; i < PositionCount(); ++i) {
     if (i > 0) out += ',';
-    AppendValueText(values[i], out);
+    AppendValueText(store_.Value(Index(m), Index(i)), out);
   }
   out += "] [";
   for (const GraphArc& arc : Arcs(m)) {

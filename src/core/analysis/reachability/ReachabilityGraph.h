@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/reachability/MarkingStore.h"
 #include "model/Unbounded.h"
 
 namespace tessaly::model {
@@ -34,7 +35,7 @@ struct GraphArc {
 enum class BuildState : std::uint8_t { New = 0, Fired = 1, Started = 3 };
 
 // The reachability graph: markings in graph order (M0 first) as compact
-// arrays. Every marking has the same positions; values, flags and arcs are
+// arrays, their values packed (see MarkingStore). Every marking has the same positions; values, flags and arcs are
 // held per marking, and the texts of a marking are made when asked for.
 class ReachabilityGraph {
  public:
@@ -50,9 +51,11 @@ class ReachabilityGraph {
 
   // --- markings
   int Count() const { return static_cast<int>(parent_.size()); }
-  std::span<const double> Values(int m) const {
-    return {values_.data() + static_cast<std::size_t>(m) * positions_.size(), positions_.size()};
-  }
+  // The values of marking m, one per position.
+  std::vector<double> Values(int m) const;
+  void ReadValues(int m, std::vector<double>& values) const { store_.Read(static_cast<std::size_t>(m), values); }
+  // The markings' values as they are kept (see MarkingStore).
+  const MarkingStore& Store() const { return store_; }
   // 0 when the position is out of range.
   double Value(int m, int position) const;
   double Balance(int m, int position) const;
@@ -82,6 +85,11 @@ class ReachabilityGraph {
   // arcs' targets and parents; `keep` holds one entry per marking.
   void KeepMarkings(const std::vector<char>& keep);
 
+  // --- memory: the bytes the graph's arrays hold, and what they would have
+  // to allocate to take that many more markings and arcs.
+  std::uint64_t MemoryBytes() const;
+  std::uint64_t GrowthBytes(std::size_t markings, std::size_t arcs) const;
+
   // --- labels: one per transition of the build, then the chains
   int TransitionLabel(int transitionIndex) const { return transitionIndex; }
   int ChainLabel(int first, int second);
@@ -108,7 +116,7 @@ class ReachabilityGraph {
  private:
   std::vector<Position> positions_;
   std::vector<int> continuousPositions_;
-  std::vector<double> values_;    // Count() x PositionCount()
+  MarkingStore store_;            // Count() rows
   std::vector<double> balances_;  // Count() x continuous positions
   std::vector<std::int32_t> parent_;
   std::vector<BuildState> state_;

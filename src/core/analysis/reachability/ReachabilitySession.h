@@ -61,6 +61,9 @@ class ReachabilitySession {
   // Checking it also checks "Enable Priority Mode".
   void SetRemoveUnsteady(bool on);
   void SetBalanceCalculation(bool on) { settings_.balanceCalculation = on; }
+  // The bytes a build may take before it stops with OutOfMemoryBudget; by
+  // default (0) most of the memory available when it starts.
+  void SetMemoryBudget(std::uint64_t bytes) { settings_.memoryBudget = bytes; }
   ConstructionAlgorithm Algorithm() const { return algorithm_; }
   void SetAlgorithm(ConstructionAlgorithm algorithm) { algorithm_ = algorithm; }
   // Shown: open transitions are highlighted while markings are written.
