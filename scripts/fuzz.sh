@@ -79,7 +79,7 @@ status=0
 
 ran=$(awk '{ printf "%.0f", $1 }' "$campaign/cpu")
 cpu=$(awk '{ printf "%.0f", $2 + $3 }' "$campaign/cpu")
-executions=$(awk -F: '/stat::number_of_executed_units/ { gsub(/ /, "", $2); print $2 }' "$log")
+executions=$(awk '/stat::number_of_executed_units/ { print $NF }' "$log")
 findings=$(( $(ls "$campaign/findings" | wc -l) - before ))
 [[ -f fuzz/campaign.tsv ]] || printf 'date\ttarget\tseconds\tcpu_seconds\texecutions\tfindings\n' >fuzz/campaign.tsv
 printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%Y-%m-%dT%H:%MZ)" "$target" "$ran" "$cpu" \
