@@ -3,11 +3,12 @@
 # those that are missing: a second run costs one dpkg query and nothing else.
 #
 #   scripts/deps.sh          what the build, the tests and the editor need
-#   scripts/deps.sh --fuzz   also clang and its sanitizer runtime, for fuzz/
+#   scripts/deps.sh --fuzz   also clang and its sanitizer runtime, for fuzz/,
+#                            and time, which scripts/fuzz.sh measures with
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev libpugixml-dev
   libgraphviz-dev  # lays out imported nets that come without a drawing
@@ -17,7 +18,7 @@ packages=(
   4ti2  # its zsolve is the tests' independent check of the invariants
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
-  packages+=(clang libclang-rt-14-dev)
+  packages+=(clang libclang-rt-14-dev time)
 fi
 
 missing=()

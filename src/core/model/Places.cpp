@@ -24,13 +24,6 @@ double RoundPixel(double value) { return static_cast<double>(formula::RoundHalfE
 
 std::string LabelName(const TKelObject& owner) { return "Text" + owner.Name(); }
 
-// The inspector hands enumerations over as indices; anything outside the five
-// sizes is not a size and leaves the object alone.
-std::optional<TObjSize> SizeFromIndex(std::int64_t index) {
-  if (index < osVerySmall || index > osVeryLarge) return std::nullopt;
-  return static_cast<TObjSize>(index);
-}
-
 }  // namespace
 
 // --- shared with transitions
@@ -198,7 +191,7 @@ const PropertyTable& TclsNode::Properties() const {
               "Size", std::vector<std::string>(std::begin(kObjSizeNames), std::end(kObjSizeNames)),
               [](const TclsNode& n) { return static_cast<int>(n.Size()); },
               [](TclsNode& n, std::int64_t v) {
-                if (const auto size = SizeFromIndex(v)) n.SetSize(*size);
+                if (const auto size = ObjSizeFromIndex(v)) n.SetSize(*size);
               }),
           FormulaProperty<TclsNode>("Cost", [](TclsNode& n) -> TKelFormula& { return n.Cost(); }),
           EnumProperty<TclsNode>(

@@ -82,11 +82,6 @@ void MoveAlong(TclsLink& arc, TKelNode* end, double sign, bool cached) {
   }
 }
 
-std::optional<TObjSize> SizeFromIndex(std::int64_t index) {
-  if (index < osVerySmall || index > osVeryLarge) return std::nullopt;
-  return static_cast<TObjSize>(index);
-}
-
 // cos and sin of a multiple of 90 degrees come out exact, so that a turned
 // bar's hit region has whole-pixel edges like an upright one.
 double Exact(double value) {
@@ -370,7 +365,7 @@ const PropertyTable& TclsTrans::Properties() const {
               "Size", std::vector<std::string>(std::begin(kObjSizeNames), std::end(kObjSizeNames)),
               [](const TclsTrans& t) { return static_cast<int>(t.Size()); },
               [](TclsTrans& t, std::int64_t v) {
-                if (const auto size = SizeFromIndex(v)) t.SetSize(*size);
+                if (const auto size = ObjSizeFromIndex(v)) t.SetSize(*size);
               }),
           FloatProperty<TclsTrans>(
               "Angle", [](const TclsTrans& t) { return t.Angle(); },

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Makes the raw seeds of every fuzz target from the project's own fixtures and
+# sample nets: fuzz/make_seeds.sh BIN_DIR OUT_DIR writes OUT_DIR/<target>/.
+# scripts/fuzz.sh --seed merges them into fuzz/corpus/<target>/, keeping only
+# the inputs that add coverage. BIN_DIR holds tessaly-cli, which turns the
+# sample nets into the PNML and graph files the other readers take.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bin="$1"
+out="$2"
+mkdir -p "$out"/{xml_reader_fuzz,net_file_fuzz,formula_parser_fuzz,graph_file_fuzz,pnml_reader_fuzz}
+nets=("$root"/Samples/*.pn2 "$root"/tests/data/nets/*.pn2)
+pnml=("$root"/tests/data/pnml/*.pnml)
+
+# The XML reader takes any of the XML files.
+cp "${nets[@]}" "${pnml[@]}" "$out/xml_reader_fuzz/"
+
+# The net file and graph targets read their first byte as a switch (start
+# from a net, accept absorbing markings); each seed is given both ways.
+with_switch() {  # FILE DIR NAME
+  printf '\0' | cat - "$1" >"$2/$3.0"
+  printf '\1' | cat - "$1" >"$2/$3.1"
+}
+for net in "${nets[@]}"; do
+  with_switch "$net" "$out/net_file_fuzz" "$(basename "$net" .pn2)"
+done
+
+# Every formula and plotted expression the nets hold, one per file.
+formulas="$out/formulas.txt"
+grep -ohE 'formula="[^"]*"' "${nets[@]}" | sed -E 's/^formula="(.*)"$/\1/' >"$formulas"
+{ grep -ohE "<graph>[^<]*</graph>" "${nets[@]}" || true; } | sed -E "s#</?graph>##g" >>"$formulas"
+sed -i -e 's/&lt;/</g' -e 's/&gt;/>/g' -e 's/&quot;/"/g' -e 's/&amp;/\&/g' "$formulas"
+sort -u "$formulas" | awk -v dir="$out/formula_parser_fuzz" 'NF { printf "%s", $0 > (dir "/f" NR); close(dir "/f" NR) }'
+rm "$formulas"
+
+# PNML: the fixtures, and every sample as the exporter writes it.
+cp "${pnml[@]}" "$out/pnml_reader_fuzz/"
+for net in "$root"/Samples/*.pn2; do
+  "$bin/tessaly-cli" export-pnml "$net" "$out/pnml_reader_fuzz/$(basename "$net" .pn2).pnml" 2>/dev/null || true
+done
+
+# Graph files: the fuzz target's net has places p1, p2 and transitions t1 and
+# t2, as the two-place cycles among the fixtures have.
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+for net in cycle mm1k; do
+  "$bin/tessaly-cli" reach "$root/tests/data/nets/$net.pn2" -o "$work/$net.rag" >/dev/null
+done
+for graph in "$work/cycle.rag" "$work/mm1k.rag" "$root/tests/data/reachability/two_places.rag"; do
+  with_switch "$graph" "$out/graph_file_fuzz" "$(basename "$graph" .rag)"
+done
