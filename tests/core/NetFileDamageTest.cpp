@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, NotANetFileTest,
     ::testing::Values(
         NotANet{"Empty", ""}, NotANet{"WhiteSpace", " \r\n\t\r\n"},
-        NotANet{"Binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0<\x89\xff>\0\x10\x03", 19)},
+        NotANet{"Binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0<\x89\xff>\0\x10\x03", 18)},
         NotANet{"PlainText", "Some notes about the net.\r\n"},
         NotANet{"WebPage", "<!DOCTYPE html>\r\n<html><head><title>Nets</title></head><body><p>p1</p></body></html>\r\n"},
         NotANet{"GraphFile", ReadBytes(kData / "reachability" / "two_places.rag")},
