@@ -89,7 +89,7 @@ const BadInput kCases[] = {
     {"truncated net", {"reach", kCut, "-o", "{out}.rag"}, kExitError, "The file is cut short"},
     {"unknown option", {"reach", kNet, "--fast"}, kExitUsage, "unexpected argument \"--fast\""},
     {"out-of-range number", {"reach", kNet, "--limit", "0", "-o", "{out}.rag"}, kExitUsage,
-     "--limit expects a whole number from 1 to 999999, not \"0\"", "{out}.rag"},
+     "--limit expects a whole number from 1 to 100000000, not \"0\"", "{out}.rag"},
     {"output folder missing", {"reach", kNet, "-o", "{nofolder}/out.rag"}, kExitError,
      "Cannot create the file \"{nofolder}/out.rag\"", "{nofolder}"},
     {"output folder read-only", {"reach", kNet, "-o", "{readonly}/out.rag"}, kExitError,
