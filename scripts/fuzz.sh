@@ -51,6 +51,7 @@ fuzzer="build/fuzz/bin/$target"
 campaign="build/fuzz/campaign/$target"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}"
 
 if $seed; then
   # The minimal set of seeds that covers what all of them cover; libFuzzer
