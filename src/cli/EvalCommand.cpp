@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "CommandLine.h"
+#include "NumberOption.h"
 #include "formula/ActualValue.h"
 #include "formula/CompiledFormula.h"
 #include "formula/RxMathParser.h"
@@ -51,19 +52,6 @@ class CommandLineVariables : public formula::VariableResolver {
   const EvalOptions& options_;
 };
 
-double ParseNumber(const std::string& text, const std::string& option) {
-  std::size_t used = 0;
-  double value = 0;
-  try {
-    value = std::stod(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used == 0 || used != text.size())
-    throw std::invalid_argument(option + " expects a number, not \"" + text + "\"");
-  return value;
-}
-
 EvalOptions ParseOptions(const std::vector<std::string>& arguments) {
   EvalOptions options;
   bool haveText = false;
@@ -73,13 +61,13 @@ EvalOptions ParseOptions(const std::vector<std::string>& arguments) {
     if (argument == "--raw") {
       options.raw = true;
     } else if (argument == "--ref" && hasValue) {
-      options.reference = ParseNumber(arguments[++i], "--ref");
+      options.reference = NumberOption(arguments[++i], "--ref");
     } else if (argument == "--var" && hasValue) {
       const std::string& assignment = arguments[++i];
       const std::size_t equals = assignment.find('=');
       if (equals == std::string::npos || equals == 0) throw std::invalid_argument("--var expects NAME=VALUE");
       options.variables[text::UpperCase(assignment.substr(0, equals))] =
-          ParseNumber(assignment.substr(equals + 1), "--var " + assignment.substr(0, equals));
+          NumberOption(assignment.substr(equals + 1), "--var " + assignment.substr(0, equals));
     } else if (argument == "--") {
       if (!hasValue || haveText) throw std::invalid_argument("eval takes exactly one formula text");
       options.text = arguments[++i];

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "CommandLine.h"
+#include "NumberOption.h"
 #include "NetCommands.h"
 #include "CommandSupport.h"
 #include "LimitOption.h"
@@ -109,14 +110,8 @@ void CheckMeasureObject(const model::TKelDesigner& document, performance::Measur
 // The solver's numbers are checked where they are given, so that a wrong
 // one is refused by name before any work instead of read as some default.
 const std::string& PositiveNumber(const std::string& text, const std::string& option) {
-  std::size_t used = 0;
-  double value = 0;
-  try {
-    value = std::stod(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used == 0 || used != text.size() || !(value > 0)) {
+  const std::optional<double> value = NumberText(text);
+  if (!value || !(*value > 0)) {
     throw std::invalid_argument(option + " expects a number above 0, not \"" + text + "\"");
   }
   return text;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "CommandLine.h"
+#include "NumberOption.h"
 #include "NetCommands.h"
 #include "CommandSupport.h"
 #include "formula/CompiledFormula.h"
@@ -56,18 +57,6 @@ Number ParseWhole(const std::string& text, const std::string& option) {
   return value;
 }
 
-double ParseReal(const std::string& text, const std::string& option) {
-  std::size_t used = 0;
-  double value = 0;
-  try {
-    value = std::stod(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used == 0 || used != text.size()) throw std::invalid_argument(option + " expects a number, not \"" + text + "\"");
-  return value;
-}
-
 SimulateOptions ParseOptions(const std::vector<std::string>& arguments) {
   SimulateOptions options;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -80,7 +69,7 @@ SimulateOptions ParseOptions(const std::vector<std::string>& arguments) {
       options.steps = ParseWhole<long long>(value(), argument);
       if (options.steps < 0) throw std::invalid_argument("--steps cannot be negative");
     } else if (argument == "--time-step") {
-      options.timeStep = ParseReal(value(), argument);
+      options.timeStep = NumberOption(value(), argument);
     } else if (argument == "--seed") {
       options.seed = ParseWhole<std::uint32_t>(value(), argument);
     } else if (argument == "--plot") {
