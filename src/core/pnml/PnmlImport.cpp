@@ -15,7 +15,6 @@
 
 #include "model/KelDesigner.h"
 #include "model/NetFile.h"
-#include "pnml/PnmlExport.h"
 #include "pnml/PnmlLayout.h"
 #include "pnml/PnmlNames.h"
 #include "pnml/PnmlToolSpecific.h"
