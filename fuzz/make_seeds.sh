@@ -43,8 +43,10 @@ done
 # t2, as the two-place cycles among the fixtures have.
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# From the checkout's root, so the graph files name their net by a path
+# relative to it, not by this machine's folders.
 for net in cycle mm1k; do
-  "$bin/tessaly-cli" reach "$root/tests/data/nets/$net.pn2" -o "$work/$net.rag" >/dev/null
+  (cd "$root" && "$bin/tessaly-cli" reach "tests/data/nets/$net.pn2" -o "$work/$net.rag" >/dev/null)
 done
 for graph in "$work/cycle.rag" "$work/mm1k.rag" "$root/tests/data/reachability/two_places.rag"; do
   with_switch "$graph" "$out/graph_file_fuzz" "$(basename "$graph" .rag)"
