@@ -13,7 +13,7 @@
 #include "model/NetFile.h"
 #include "model/Places.h"
 #include "pnml/PnmlIdentities.h"
-#include "pnml/PnmlToolSpecific.h"
+#include "pnml/PnmlTessalySection.h"
 #include "text/TextFile.h"
 
 namespace tessaly::pnml {

@@ -17,7 +17,7 @@
 #include "model/NetFile.h"
 #include "pnml/PnmlLayout.h"
 #include "pnml/PnmlNames.h"
-#include "pnml/PnmlToolSpecific.h"
+#include "pnml/PnmlTessalySection.h"
 
 namespace tessaly::pnml {
 namespace {

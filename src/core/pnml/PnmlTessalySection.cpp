@@ -1,4 +1,4 @@
-#include "pnml/PnmlToolSpecific.h"
+#include "pnml/PnmlTessalySection.h"
 
 #include <pugixml.hpp>
 
