@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,6 +252,70 @@ TEST_F(PerformanceSessionTest, AMarkingSweepBeyondTheLimitEndsTheRunWithItsMessa
     EXPECT_EQ(host.errors, std::vector<std::string>{kLimitExceededMessage}) << transient;
     EXPECT_EQ(dynamic_cast<TclsNodeDiscrete&>(*doc.FindObject("p1")).Tokens(), 1) << transient;
     EXPECT_EQ(progress.status, kIdleStatus) << transient;
+  }
+}
+
+// A chain too big for the memory there is ends with a message at the step
+// that would have taken it, before the allocation. The budgets stand in for
+// a machine's memory.
+TEST_F(PerformanceSessionTest, AChainTooBigForTheMemoryEndsWithAMessage) {
+  TwoStateCycle(2, 3);
+  // The count line announces a million markings; the first twenty thousand
+  // are there, enough for the read to look ahead from.
+  std::string big = "Totally found markings number = 1000000\r\nPositionsList: p1;p2;\r\n";
+  constexpr int kWritten = 20000;
+  for (int m = 0; m < kWritten; ++m) {
+    big += "M" + std::to_string(m) + " = [1,0] [t1>M" + std::to_string((m + 1) % kWritten) + ";\r\n";
+  }
+  const std::filesystem::path cycle = BuildGraph();
+  const std::filesystem::path announced = WriteGraph(big);
+  const std::string generatorRefused =
+      "The Markov chain would need more memory than there is: its 2 markings would need 1 MB more, and 1 MB is "
+      "available. Calculation aborted!";
+  const struct {
+    const char* what;
+    std::filesystem::path graph;
+    std::uint64_t budget;
+    bool transient;
+    bool opens;
+    std::string shown;
+  } cases[] = {
+      {"the graph file's markings", announced, 4 << 20, false, false,
+       "The Markov chain would need more memory than there is: its 1000000 markings would need 31 MB more, and "
+       "4 MB is available. Calculation aborted!"},
+      {"the generator", cycle, 10, false, false, generatorRefused},
+      // Q (56 bytes) fits; P and three time points' sums do not.
+      {"the transient sums", cycle, 100, true, true,
+       "The Markov chain would need more memory than there is: its 2 markings would need 1 MB more, and 1 MB is "
+       "available. Calculation aborted!"},
+  };
+  for (const auto& c : cases) {
+    host.errors.clear();
+    RecordingProgress progress;
+    std::unique_ptr<MeasureSession> session;
+    if (c.transient) {
+      session = std::make_unique<TransientSession>(doc, progress, c.graph);
+    } else {
+      session = std::make_unique<SteadyStateSession>(doc, progress, c.graph);
+    }
+    session->Engine().SetMemoryBudget(c.budget);
+    ASSERT_EQ(session->Open(), c.opens) << c.what;
+    if (c.opens) {
+      session->AddItem(MeasureKind::TokensCount, "p1");
+      if (c.transient) {
+        auto& transient = dynamic_cast<TransientSession&>(*session);
+        transient.time = {{"0"}, {"2"}, {"3"}};
+        ASSERT_TRUE(transient.Start()) << c.what;
+      } else {
+        ASSERT_TRUE(dynamic_cast<SteadyStateSession&>(*session).Start()) << c.what;
+      }
+      EXPECT_FALSE(session->ResultsReady()) << c.what;
+      EXPECT_TRUE(session->Listing().empty()) << c.what;
+      EXPECT_EQ(progress.status, kIdleStatus) << c.what;
+    } else {
+      EXPECT_TRUE(session->Refused()) << c.what;
+    }
+    EXPECT_EQ(host.errors, std::vector<std::string>{c.shown}) << c.what;
   }
 }
 

@@ -23,7 +23,7 @@ CalcEngine::CalcEngine(model::TKelDesigner& document) : document_(document) {
 
 bool CalcEngine::LoadGraph(const std::filesystem::path& path, bool acceptAbsorbing) {
   loaded_ = false;
-  const bool complete = performance::LoadGraph(path, document_, acceptAbsorbing, graph_);
+  const bool complete = performance::LoadGraph(path, document_, acceptAbsorbing, graph_, memory_);
   loaded_ = complete;
   return complete;
 }
@@ -41,6 +41,7 @@ void CalcEngine::ApplyToNet(int m) {
 void CalcEngine::BuildGenerator() {
   const int n = graph_.Markings();
   generator_ = Generator{};
+  memory_.Require(GeneratorBytes(static_cast<std::size_t>(n), graph_.arcs.size()), static_cast<std::size_t>(n));
   generator_.size = n;
   generator_.offDiagonal.columns = n;
   generator_.diagonal.assign(static_cast<std::size_t>(n), 0.0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,10 +38,15 @@ class CalcEngine {
   // steady-state one refuses them with GraphRefused.
   bool LoadGraph(const std::filesystem::path& path, bool acceptAbsorbing);
   bool Loaded() const { return loaded_; }
+  // What the model and each solver may take, in bytes, before they refuse
+  // with GraphRefused; 0 (the default) asks the machine each time.
+  void SetMemoryBudget(std::uint64_t bytes) { memory_ = MarkovMemory(bytes); }
+  const MarkovMemory& Memory() const { return memory_; }
   const MarkovGraph& Graph() const { return graph_; }
   MarkovGraph& Graph() { return graph_; }
   void ApplyToNet(int m);
-  // Q from the rate formulas with each marking applied; leaves marking 0 applied.
+  // Q from the rate formulas with each marking applied; leaves marking 0
+  // applied. Refuses (GraphRefused) a Q that would not fit in memory.
   void BuildGenerator();
   const Generator& Q() const { return generator_; }
   std::vector<double>& Probabilities() { return probabilities_; }
@@ -84,6 +90,7 @@ class CalcEngine {
   model::TKelDesigner& document_;
   std::vector<model::TclsTrans*> transitions_, timed_;
   MarkovGraph graph_;
+  MarkovMemory memory_;
   bool loaded_ = false;
   Generator generator_;
   std::vector<double> probabilities_;

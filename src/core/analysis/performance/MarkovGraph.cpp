@@ -54,10 +54,13 @@ std::vector<std::string> Split(std::string_view text, char separator) {
   }
 }
 
+// How often the read looks ahead at what the rest of the graph would take.
+constexpr int kMarkingsBetweenForecasts = 16384;
+
 class GraphParser {
  public:
-  GraphParser(model::TKelDesigner& document, bool acceptAbsorbing, MarkovGraph& graph)
-      : document_(document), acceptAbsorbing_(acceptAbsorbing), graph_(graph) {}
+  GraphParser(model::TKelDesigner& document, bool acceptAbsorbing, MarkovGraph& graph, const MarkovMemory& memory)
+      : document_(document), acceptAbsorbing_(acceptAbsorbing), graph_(graph), memory_(memory) {}
 
   bool Line(std::string_view line) {
     if (!line.empty() && line.front() == ';') return true;
@@ -129,6 +132,20 @@ class GraphParser {
       successors.remove_prefix(end + 1);
     }
     graph_.arcStart.push_back(static_cast<std::int64_t>(graph_.arcs.size()));
+    if (graph_.Markings() % kMarkingsBetweenForecasts == 0) ForecastTheRest();
+  }
+
+  // The markings still to come, as many as the count line says, are taken
+  // to hold as much as those read so far; the arcs' array, which grows by
+  // doubling, briefly holds its old storage beside the new.
+  void ForecastTheRest() const {
+    const auto read = static_cast<std::size_t>(graph_.Markings());
+    const auto total = static_cast<std::size_t>(std::max(graph_.markingCount, 0));
+    if (total <= read) return;
+    const std::size_t arcsExpected = graph_.arcs.size() * total / read;
+    const std::uint64_t held = GraphBytes(read, graph_.places.size(), graph_.arcs.size());
+    const std::uint64_t whole = GraphBytes(total, graph_.places.size(), arcsExpected);
+    memory_.Require(whole - held + graph_.arcs.size() * sizeof(MarkovArc), total);
   }
 
   double NextWeight(std::string_view& weights) {
@@ -167,6 +184,7 @@ class GraphParser {
   model::TKelDesigner& document_;
   bool acceptAbsorbing_;
   MarkovGraph& graph_;
+  const MarkovMemory& memory_;
   std::unordered_map<std::string, int> labelIndex_;
   bool positionsRead_ = false;
   bool cutByLimit_ = false;
@@ -184,9 +202,10 @@ bool MarkovGraph::Fires(int m, const std::string& name) const {
 
 // The file is read a line at a time: a large graph's text is several times
 // the size of the model made of it, and only the model is needed afterwards.
-bool LoadGraphStream(std::istream& in, model::TKelDesigner& document, bool acceptAbsorbing, MarkovGraph& graph) {
+bool LoadGraphStream(std::istream& in, model::TKelDesigner& document, bool acceptAbsorbing, MarkovGraph& graph,
+                     const MarkovMemory& memory) {
   graph = MarkovGraph{};
-  GraphParser parser(document, acceptAbsorbing, graph);
+  GraphParser parser(document, acceptAbsorbing, graph, memory);
   bool complete = true;
   std::string line;
   while (std::getline(in, line)) complete = parser.Line(Trim(line)) && complete;
@@ -200,16 +219,17 @@ bool LoadGraphStream(std::istream& in, model::TKelDesigner& document, bool accep
   return complete;
 }
 
-bool LoadGraphText(const std::string& text, model::TKelDesigner& document, bool acceptAbsorbing, MarkovGraph& graph) {
+bool LoadGraphText(const std::string& text, model::TKelDesigner& document, bool acceptAbsorbing, MarkovGraph& graph,
+                   const MarkovMemory& memory) {
   std::istringstream in(text);
-  return LoadGraphStream(in, document, acceptAbsorbing, graph);
+  return LoadGraphStream(in, document, acceptAbsorbing, graph, memory);
 }
 
 bool LoadGraph(const std::filesystem::path& path, model::TKelDesigner& document, bool acceptAbsorbing,
-               MarkovGraph& graph) {
+               MarkovGraph& graph, const MarkovMemory& memory) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("Cannot open the file \"" + path.string() + "\"");
-  return LoadGraphStream(in, document, acceptAbsorbing, graph);
+  return LoadGraphStream(in, document, acceptAbsorbing, graph, memory);
 }
 
 }  // namespace tessaly::performance

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/performance/MarkovMemory.h"
+
 namespace tessaly::model {
 class TKelDesigner;
 class TclsNodeDiscrete;
@@ -69,9 +71,14 @@ struct MarkovGraph {
 // markings limit is read to its end and makes the result false, for the
 // caller to tell with kLimitExceededMessage. Labels are resolved to the
 // document's transitions. The stream and text forms read the same lines.
+// From the count line and what the markings read so far take, the read
+// foresees what the rest would take and refuses (GraphRefused) a graph
+// that would not fit in `memory`.
 bool LoadGraph(const std::filesystem::path& path, model::TKelDesigner& document, bool acceptAbsorbing,
-               MarkovGraph& graph);
-bool LoadGraphStream(std::istream& in, model::TKelDesigner& document, bool acceptAbsorbing, MarkovGraph& graph);
-bool LoadGraphText(const std::string& text, model::TKelDesigner& document, bool acceptAbsorbing, MarkovGraph& graph);
+               MarkovGraph& graph, const MarkovMemory& memory = MarkovMemory{});
+bool LoadGraphStream(std::istream& in, model::TKelDesigner& document, bool acceptAbsorbing, MarkovGraph& graph,
+                     const MarkovMemory& memory = MarkovMemory{});
+bool LoadGraphText(const std::string& text, model::TKelDesigner& document, bool acceptAbsorbing, MarkovGraph& graph,
+                   const MarkovMemory& memory = MarkovMemory{});
 
 }  // namespace tessaly::performance

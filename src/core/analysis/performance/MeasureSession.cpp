@@ -1,9 +1,11 @@
 #include "analysis/performance/MeasureSession.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 
 #include "analysis/performance/BreakableProgress.h"
+#include "analysis/performance/MarkovMemory.h"
 #include "analysis/performance/Listing.h"
 #include "analysis/performance/MacroStateFormula.h"
 #include "host/Progress.h"
@@ -32,12 +34,16 @@ bool MeasureSession::Open() {
       document_.GetHost().ShowError(kLimitExceededMessage);
       return false;
     }
+    engine_.BuildGenerator();
   } catch (const GraphRefused& refusal) {
     refused_ = true;
     document_.GetHost().ShowError(refusal.what());
     return false;
+  } catch (const std::bad_alloc&) {
+    refused_ = true;
+    document_.GetHost().ShowError(MarkovOutOfMemoryMessage());
+    return false;
   }
-  engine_.BuildGenerator();
   return true;
 }
 

@@ -1,9 +1,11 @@
 #include "analysis/performance/SteadyStateSession.h"
 
 #include <algorithm>
+#include <new>
 #include <charconv>
 
 #include "analysis/performance/Listing.h"
+#include "analysis/performance/MarkovMemory.h"
 #include "host/Progress.h"
 #include "model/KelDesigner.h"
 
@@ -47,10 +49,16 @@ SolveOutcome SteadyStateSession::SolveSteadyState() {
     // BiCGSTAB reaches the precision at any size in about the time of a few
     // dozen sweeps, where finding out that an elimination would not fit
     // costs its whole ordering; Gauss stays for what the iteration rejects.
-    const SolveOutcome krylov = SolveKrylov(engine_.Q(), settings.precision, probabilities, *breakAware_);
+    const Generator& q = engine_.Q();
+    engine_.Memory().Require(KrylovBytes(static_cast<std::size_t>(q.size), q.offDiagonal.column.size()),
+                             static_cast<std::size_t>(q.size));
+    const SolveOutcome krylov = SolveKrylov(q, settings.precision, probabilities, *breakAware_);
     if (krylov == SolveOutcome::Solved || krylov == SolveOutcome::Stopped) return krylov;
   }
-  return SolveGauss(engine_.Q(), probabilities, *breakAware_);
+  // The elimination's own budget, or less on a machine that has less.
+  const std::uint64_t available = engine_.Memory().Available();
+  const std::size_t budget = available != 0 ? std::min<std::size_t>(kGaussMemoryBudget, available) : kGaussMemoryBudget;
+  return SolveGauss(engine_.Q(), probabilities, *breakAware_, budget);
 }
 
 bool SteadyStateSession::Start() {
@@ -76,6 +84,10 @@ bool SteadyStateSession::Start() {
   } catch (const GraphRefused& refusal) {
     BackToIdle();
     ShowRefusal(refusal);
+    return true;
+  } catch (const std::bad_alloc&) {
+    BackToIdle();
+    ShowRefusal(GraphRefused(MarkovOutOfMemoryMessage()));
     return true;
   } catch (...) {
     BackToIdle();

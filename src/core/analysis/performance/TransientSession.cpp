@@ -1,10 +1,12 @@
 #include "analysis/performance/TransientSession.h"
 
 #include <algorithm>
+#include <new>
 #include <charconv>
 #include <cmath>
 
 #include "analysis/performance/Listing.h"
+#include "analysis/performance/MarkovMemory.h"
 #include "host/Progress.h"
 #include "model/KelDesigner.h"
 #include "text/NumberFormat.h"
@@ -51,6 +53,10 @@ bool TransientSession::Start() {
     BackToIdle();
     ShowRefusal(refusal);
     return true;
+  } catch (const std::bad_alloc&) {
+    BackToIdle();
+    ShowRefusal(GraphRefused(MarkovOutOfMemoryMessage()));
+    return true;
   } catch (...) {
     BackToIdle();
     throw;
@@ -79,7 +85,11 @@ void TransientSession::Run(const std::vector<double>& times, const std::vector<d
       arguments_.Set(argument2, points2[static_cast<std::size_t>(i)]);
       engine_.BuildGenerator();
       progress_.SetStatus(kUniformizeStatus);
-      chain_ = Uniformize(engine_.Q(), Normalization());
+      const Generator& q = engine_.Q();
+      engine_.Memory().Require(TransientBytes(static_cast<std::size_t>(q.size), q.offDiagonal.column.size(),
+                                              std::min(times.size(), kTimesPerPass)),
+                               static_cast<std::size_t>(q.size));
+      chain_ = Uniformize(q, Normalization());
       for (std::size_t first = 0; first < times.size() && !breakRequested_; first += kTimesPerPass) {
         if (!EvaluatePass(times, first, std::min(times.size(), first + kTimesPerPass), i)) break;
       }
