@@ -49,7 +49,15 @@ std::optional<NetFormat> FormatOf(const std::string& path) {
 
 model::NetRead ReadNet(model::TKelDesigner& document, const std::string& path, NetFormat format) {
   if (format == NetFormat::Pnml) {
-    pnml::ImportPnmlFile(document, path);
+    try {
+      pnml::ImportPnmlFile(document, path);
+    } catch (const pnml::PnmlError& error) {
+      // The reader names the element or the line; among the several files a
+      // command may read, the file is named here, unless the message does.
+      const std::string what = error.what();
+      if (what.find(path) != std::string::npos) throw;
+      throw pnml::PnmlError(path + ": " + what);
+    }
     return model::NetRead::Complete;
   }
   return model::LoadNet(document, path);

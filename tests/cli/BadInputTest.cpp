@@ -144,6 +144,8 @@ const BadInput kCases[] = {
 
     {"missing file", {"import-pnml", "{missing}.pnml", "{out}.pn2"}, kExitNetFailed, "{missing}.pnml", "{out}.pn2"},
     {"net file as PNML", {"import-pnml", kNet, "{out}.pn2"}, kExitNetFailed, "Not a PNML file", "{out}.pn2"},
+    {"binary file", {"import-pnml", kBinary, "{out}.pn2"}, kExitNetFailed, "{binary}: Malformed XML at line 1",
+     "{out}.pn2"},
     {"output folder missing", {"import-pnml", kPnml, "{nofolder}/out.pn2"}, kExitNetFailed,
      "Cannot create the file \"{nofolder}/out.pn2\"", "{nofolder}"},
     {"binary file", {"export-pnml", kBinary, "{out}.pnml"}, kExitNetFailed, "{binary} is not a Tessaly net file",

@@ -65,7 +65,7 @@ TEST_F(PnmlCommandsTest, AFileThatIsNotAPtNetLeavesTheOutputAlone) {
       << "<pnml><net id=\"n\" type=\"http://www.pnml.org/version-2009/grammar/symmetricnet\"/></pnml>";
   const Result result = RunCli({"import-pnml", In("coloured.pnml"), In("out.pn2")});
   EXPECT_EQ(result.exitCode, kExitNetFailed);
-  EXPECT_EQ(result.err, "only place/transition nets can be imported\n");
+  EXPECT_EQ(result.err, In("coloured.pnml") + ": only place/transition nets can be imported\n");
   std::ifstream in(In("out.pn2"));
   std::string content;
   std::getline(in, content);
