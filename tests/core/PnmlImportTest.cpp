@@ -122,6 +122,18 @@ std::string PtNet(const std::string& page) {
          "</page></net></pnml>";
 }
 
+// Nesting as deep as a file may go costs the reader no call stack.
+TEST_F(PnmlImportTest, PagesNestedFarDownAreRead) {
+  constexpr int kDepth = 200000;
+  std::string pages;
+  for (int i = 0; i < kDepth; ++i) pages += "<page id=\"g" + std::to_string(i) + "\">";
+  pages += "<place id=\"deep\"><initialMarking><text>3</text></initialMarking></place>";
+  for (int i = 0; i < kDepth; ++i) pages += "</page>";
+  ImportPnml(document, PtNet(pages + "<transition id=\"t\"/><arc id=\"a\" source=\"deep\" target=\"t\"/>"));
+  EXPECT_EQ(Object<model::TclsNodeDiscrete>("deep").Tokens(), 3);
+  EXPECT_EQ(Arcs().size(), 1u);
+}
+
 struct BadFile {
   const char* what;
   std::string text;

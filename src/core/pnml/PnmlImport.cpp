@@ -135,9 +135,18 @@ void AddNode(Net& net, const pugi::xml_node& element, NodeKind kind) {
   net.order.push_back(id);
 }
 
-// Pages nest; their contents all go into the one net.
-void ReadPage(Net& net, const pugi::xml_node& page) {
-  for (const pugi::xml_node& element : page.children()) {
+// Pages nest; their contents all go into the one net, in document order.
+// The walk keeps its own stack of where each open page goes on: a file may
+// nest pages deeper than the call stack would go.
+void ReadPage(Net& net, const pugi::xml_node& top) {
+  std::vector<pugi::xml_node> next{top.first_child()};
+  while (!next.empty()) {
+    const pugi::xml_node element = next.back();
+    if (!element) {
+      next.pop_back();
+      continue;
+    }
+    next.back() = element.next_sibling();
     const std::string_view tag = element.name();
     if (tag == "place") {
       AddNode(net, element, NodeKind::Place);
@@ -155,7 +164,7 @@ void ReadPage(Net& net, const pugi::xml_node& page) {
       if (arc.source.empty() || arc.target.empty()) throw PnmlError("Missing source or target in " + Where(element));
       net.arcs.push_back(std::move(arc));
     } else if (tag == "page") {
-      ReadPage(net, element);
+      next.push_back(element.first_child());
     }
   }
 }
