@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -402,6 +403,9 @@ bool HoldsNet(TvelXMLTree& tree) {
 ENotANetFile::ENotANetFile(const std::filesystem::path& path)
     : std::runtime_error(path.string() + " is not a Tessaly net file") {}
 
+ENetFileTooLarge::ENetFileTooLarge(const std::filesystem::path& path)
+    : std::runtime_error(path.string() + " is too big for the memory there is: nothing was read") {}
+
 NetRead LoadNetFromTree(TKelDesigner& document, TvelXMLTree& tree) {
   NetContent content(tree);
   NetBuilder builder(content);
@@ -428,17 +432,22 @@ NetRead LoadNetFromText(TKelDesigner& document, std::string_view text) {
 }
 
 NetRead LoadNet(TKelDesigner& document, const std::filesystem::path& path) {
-  TvelXMLTree tree;
   try {
-    tree.LoadFromFile(path);
-  } catch (const XmlFileError&) {
-    throw;
-  } catch (const XmlError&) {
-    // Nothing but white space: no net at all.
-    throw ENotANetFile(path);
+    TvelXMLTree tree;
+    try {
+      tree.LoadFromFile(path);
+    } catch (const XmlFileError&) {
+      throw;
+    } catch (const XmlError&) {
+      // Nothing but white space: no net at all.
+      throw ENotANetFile(path);
+    }
+    if (!HoldsNet(tree)) throw ENotANetFile(path);
+    return LoadNetFromTree(document, tree);
+  } catch (const std::bad_alloc&) {
+    // The tree is gone by now, and with it what the read had taken.
+    throw ENetFileTooLarge(path);
   }
-  if (!HoldsNet(tree)) throw ENotANetFile(path);
-  return LoadNetFromTree(document, tree);
 }
 
 }  // namespace tessaly::model

@@ -36,6 +36,13 @@ class ENotANetFile : public std::runtime_error {
   explicit ENotANetFile(const std::filesystem::path& path);
 };
 
+// A file whose net would not fit in the memory there is; the message names
+// the file, and the document is left as it was.
+class ENetFileTooLarge : public std::runtime_error {
+ public:
+  explicit ENetFileTooLarge(const std::filesystem::path& path);
+};
+
 // Whether a read gave the whole net of the file, or only what a damaged
 // file still held: the file was cut short inside an element, or objects
 // were skipped. A damaged read has told the user, in one message through

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -195,6 +196,9 @@ std::string LineOf(std::string_view text, std::ptrdiff_t offset) {
 
 pugi::xml_node ParsedRoot(pugi::xml_document& xml, std::string_view text) {
   const pugi::xml_parse_result parsed = xml.load_buffer(text.data(), text.size());
+  // pugixml tells of memory it could not get as of a parse error; it is no
+  // fault of the file's.
+  if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
   if (!parsed) throw PnmlError(std::string("Malformed XML at line ") + LineOf(text, parsed.offset) + ": " + parsed.description());
   return xml.document_element();
 }
@@ -404,8 +408,12 @@ void ImportPnml(model::TKelDesigner& document, std::string_view pnml) {
 void ImportPnmlFile(model::TKelDesigner& document, const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw PnmlError("Cannot open " + path.string());
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  ImportPnml(document, text);
+  try {
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ImportPnml(document, text);
+  } catch (const std::bad_alloc&) {
+    throw PnmlError(path.string() + " is too big for the memory there is: nothing was read");
+  }
 }
 
 }  // namespace tessaly::pnml
