@@ -51,3 +51,21 @@ done
 for graph in "$work/cycle.rag" "$work/mm1k.rag" "$root/tests/data/reachability/two_places.rag"; do
   with_switch "$graph" "$out/graph_file_fuzz" "$(basename "$graph" .rag)"
 done
+
+# Nesting beyond what the readers allow (formulas) or deeper than a call
+# stack would take (elements, pages), so that the fuzzers start from the
+# guards and the readers' own stacks.
+nested() {  # OPEN CLOSE DEPTH
+  local i
+  for ((i = 0; i < $3; ++i)); do printf '%s' "$1"; done
+  printf '%s' "$4"
+  for ((i = 0; i < $3; ++i)); do printf '%s' "$2"; done
+}
+nested '(' ')' 250 1 >"$out/formula_parser_fuzz/deep_parentheses"
+nested 'sin(' ')' 250 1 >"$out/formula_parser_fuzz/deep_calls"
+nested '<a>' '</a>' 3000 '<object class="TclsText"/>' >"$out/xml_reader_fuzz/deep_elements"
+{
+  printf '<pnml><net id="n" type="http://www.pnml.org/version-2009/grammar/ptnet">'
+  nested '<page id="g">' '</page>' 3000 '<place id="p"/>'
+  printf '</net></pnml>'
+} >"$out/pnml_reader_fuzz/deep_pages"
