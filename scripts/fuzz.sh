@@ -72,14 +72,19 @@ cp -n "fuzz/corpus/$target"/* "$campaign/corpus/" 2>/dev/null || true
 before=$(ls "$campaign/findings" | wc -l)
 log="$campaign/last-run.log"
 status=0
-# -timeout catches an input that hangs the reader; -print_final_stats gives
-# the number of executions for the log.
+# -timeout catches an input that hangs the reader; it counts wall time, and
+# a fuzzer run at nice 19 on a busy machine can wait many seconds for a
+# processor, so it is set far above any input's real run (tens of
+# milliseconds). -print_final_stats gives the number of executions for the
+# log.
 /usr/bin/time -f '%e %U %S' -o "$campaign/cpu" \
-  "$fuzzer" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  "$fuzzer" -max_total_time="$seconds" -timeout=120 -print_final_stats=1 \
   -artifact_prefix="$campaign/findings/" "$campaign/corpus" >"$log" 2>&1 || status=$?
 
-ran=$(awk '{ printf "%.0f", $1 }' "$campaign/cpu")
-cpu=$(awk '{ printf "%.0f", $2 + $3 }' "$campaign/cpu")
+# time puts "Command exited with non-zero status N" before its figures when
+# the fuzzer stops at a finding: the figures are on the last line.
+ran=$(awk 'END { printf "%.0f", $1 }' "$campaign/cpu")
+cpu=$(awk 'END { printf "%.0f", $2 + $3 }' "$campaign/cpu")
 executions=$(awk '/stat::number_of_executed_units/ { print $NF }' "$log")
 findings=$(( $(ls "$campaign/findings" | wc -l) - before ))
 [[ -f fuzz/campaign.tsv ]] || printf 'date\ttarget\tseconds\tcpu_seconds\texecutions\tfindings\n' >fuzz/campaign.tsv
