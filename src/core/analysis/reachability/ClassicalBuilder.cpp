@@ -181,6 +181,41 @@ void ClassicalBuilder::FindTouchedPositions() {
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     touched_.push_back(std::move(touched));
   }
+  PlanFirings(positionOf);
+}
+
+void ClassicalBuilder::PlanFirings(const std::unordered_map<const model::TKelObject*, int>& positionOf) {
+  plans_.clear();
+  netUnused_ = false;
+  lastExplored_ = lastFired_ = -1;
+  if (!incremental_ || filter_ || settings_.balanceCalculation) return;
+  bool everyOnePlanned = true;
+  for (const TclsTrans* t : graph_->Transitions()) {
+    plans_.push_back(FiringPlan::For(*t, positionOf));
+    everyOnePlanned = everyOnePlanned && (plans_.back() || IsContinuous(*t));
+  }
+  netUnused_ = everyOnePlanned && !settings_.priorityMode && !settings_.removeUnsteady;
+  graph_->KeepFiringCounts();
+}
+
+const FiringPlan* ClassicalBuilder::PlanOf(int transitionIndex) const {
+  if (plans_.empty()) return nullptr;
+  const auto& plan = plans_[static_cast<std::size_t>(transitionIndex)];
+  return plan ? &*plan : nullptr;
+}
+
+void ClassicalBuilder::ShowLastFiringInNet() {
+  if (lastExplored_ < 0) return;
+  ApplyMarking(lastExplored_);
+  const FiringPlan* plan = lastFired_ >= 0 ? PlanOf(lastFired_) : nullptr;
+  if (plan == nullptr) return;
+  graph_->ReadValues(lastExplored_, applied_);
+  plan->Fire(applied_);
+  const auto& positions = graph_->Positions();
+  for (const int i : touched_[static_cast<std::size_t>(lastFired_)]) {
+    const auto at = static_cast<std::size_t>(i);
+    static_cast<model::TclsNodeDiscrete*>(positions[at].place)->SetTokens(applied_[at]);
+  }
 }
 
 void ClassicalBuilder::RestoreTouched(const std::vector<int>& touched) {
@@ -229,7 +264,8 @@ const std::vector<TclsTrans*>& ClassicalBuilder::EnabledTransitions(bool priorit
   const auto& transitions = graph_->Transitions();
   for (std::size_t i = 0; i < transitions.size(); ++i) {
     TclsTrans* t = transitions[i];
-    if (IsContinuous(*t) || !t->Open()) continue;
+    const FiringPlan* plan = PlanOf(static_cast<int>(i));
+    if (IsContinuous(*t) || !(plan != nullptr ? plan->Open(kValues_) : t->Open())) continue;
     // Without priority mode every open transition ties.
     std::weak_ordering comparison = std::weak_ordering::equivalent;
     if (priorityMode && !enabled_.empty()) comparison = t->ComparePriority(*enabled_.front());
@@ -313,7 +349,21 @@ bool ClassicalBuilder::ApplyOmega(int parent) {
   return false;
 }
 
+// While the net goes unused, it is brought up to date whenever a pass
+// ends, however it ends.
 bool ClassicalBuilder::ExplorePass() {
+  if (!netUnused_) return ExploreMarkings();
+  try {
+    const bool appended = ExploreMarkings();
+    ShowLastFiringInNet();
+    return appended;
+  } catch (...) {
+    ShowLastFiringInNet();
+    throw;
+  }
+}
+
+bool ClassicalBuilder::ExploreMarkings() {
   const int end = graph_->Count();
   bool appended = false;
   for (int k = exploreCursor_; k < end; ++k) {
@@ -362,13 +412,15 @@ MemoryForecast ClassicalBuilder::Forecast(std::size_t markings, std::size_t arcs
 // firing touched need it, and the successor is K with those places read again.
 void ClassicalBuilder::Explore(int k) {
   graph_->SetState(k, BuildState::Started);
-  ApplyMarking(k);
+  if (!netUnused_) ApplyMarking(k);
+  graph_->ReadValues(k, kValues_);
   EnabledTransitions(settings_.priorityMode);
   weights_.assign(enabled_.size(), 0.0);
   if (settings_.removeUnsteady) ComputeWeights();
   if (enabled_.empty()) noDeadMarking_ = false;
   graph_->BeginArcs(k);
-  graph_->ReadValues(k, kValues_);
+  lastExplored_ = k;
+  lastFired_ = -1;
   const std::uint64_t kTerms = terms_[static_cast<std::size_t>(k)];
   if (incremental_) {
     values_ = kValues_;
@@ -385,14 +437,21 @@ void ClassicalBuilder::Explore(int k) {
   row_.resize(kRow_.size());
   for (std::size_t e = 0; e < enabled_.size(); ++e) {
     TclsTrans* t = enabled_[e];
+    const FiringPlan* plan = PlanOf(enabledLabels_[e]);
     std::uint64_t terms = kTerms;
     bool packedIncrementally = false;  // row_ holds K's row with the touched positions written
+    if (!plans_.empty()) graph_->AddFiring(enabledLabels_[e]);
+    lastFired_ = enabledLabels_[e];
     if (incremental_) {
-      if (lastTouched != nullptr) RestoreTouched(*lastTouched);
       graph_->SetState(k, BuildState::Fired);
-      t->Fire();
-      const auto& touched = touched_[static_cast<std::size_t>(enabledLabels_[e])];
       values_ = kValues_;
+      if (plan != nullptr) {
+        plan->Fire(values_);
+      } else {
+        if (lastTouched != nullptr) RestoreTouched(*lastTouched);
+        t->Fire();
+      }
+      const auto& touched = touched_[static_cast<std::size_t>(enabledLabels_[e])];
       // Whole values add up exactly in any order, so the sum can follow the
       // touched places too; otherwise it is summed again in order.
       double sum = kSum_, magnitude = kMagnitude_;  // bounds every partial sum
@@ -401,7 +460,7 @@ void ClassicalBuilder::Explore(int k) {
       packedIncrementally = true;
       for (const int i : touched) {
         const auto at = static_cast<std::size_t>(i);
-        const double value = PlaceValue(positions[at]) + 0.0;
+        const double value = (plan != nullptr ? values_[at] : PlaceValue(positions[at])) + 0.0;
         values_[at] = value;
         packedIncrementally = packedIncrementally && store.EncodeAt(at, value, row_.data());
         terms += MarkingIndex::Term(at, value) - MarkingIndex::Term(at, kValues_[at]);
@@ -415,7 +474,7 @@ void ClassicalBuilder::Explore(int k) {
       } else {
         SummariseCaptured();
       }
-      lastTouched = &touched;
+      if (plan == nullptr) lastTouched = &touched;
     } else {
       ApplyMarking(k);
       graph_->SetState(k, BuildState::Fired);
@@ -449,6 +508,7 @@ void ClassicalBuilder::Explore(int k) {
     RecordChain(k);
     if (settings_.balanceCalculation) graph_->SetOpenContinuous(n, OpenContinuousText());
   }
+  if (!netUnused_ && lastFired_ >= 0 && PlanOf(lastFired_) != nullptr) ShowLastFiringInNet();
 }
 
 }  // namespace tessaly::reachability

@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/reachability/ConflictSets.h"
+#include "analysis/reachability/FiringPlan.h"
 #include "analysis/reachability/MarkingIndex.h"
 #include "analysis/reachability/MemoryBudget.h"
 #include "analysis/reachability/ReachabilityGraph.h"
@@ -76,7 +79,8 @@ class ClassicalBuilder {
   bool NoDeadMarking() const { return noDeadMarking_; }
   const std::vector<ConflictSet>& ConflictSets() const { return conflictSets_; }
 
-  // The enabled set of the marking now in the net.
+  // The enabled set of the marking being explored: the net's for a
+  // transition without a firing plan, the values' for one with a plan.
   const std::vector<model::TclsTrans*>& EnabledTransitions(bool priorityMode);
   // Weights of the enabled set by conflict set (all 1 outside any set).
   void ComputeWeights();
@@ -90,9 +94,17 @@ class ClassicalBuilder {
   bool ApplyOmega(int parent);
   void SummariseCaptured();
   void FindTouchedPositions();
+  // Plans the transitions that can fire on the values (see FiringPlan).
+  void PlanFirings(const std::unordered_map<const model::TKelObject*, int>& positionOf);
+  const FiringPlan* PlanOf(int transitionIndex) const;
+  // Leaves the net as the last firing left it, which a build that fires on
+  // the net would have done: the marking explored last, with the last
+  // firing from it applied.
+  void ShowLastFiringInNet();
   void RestoreTouched(const std::vector<int>& touched);
   void RecordChain(int parent);
   bool MayBeUnbounded(const Position& position) const;
+  bool ExploreMarkings();
   void Explore(int k);
   // Packs values_ into row_ unless that is done; false when they do not fit.
   bool PackSuccessor(bool packedIncrementally);
@@ -125,6 +137,18 @@ class ClassicalBuilder {
   // firing's successor is read and undone through these positions only.
   std::vector<std::vector<int>> touched_;
   bool incremental_ = false;
+  // Per transition of the build: its plan, when it has one. Planned firings
+  // need a build without continuous positions, group filter or balance
+  // calculation (which reads the net after every firing).
+  std::vector<std::optional<FiringPlan>> plans_;
+  // Every transition that may fire has a plan, and nothing else reads the
+  // net (no priority mode, no weights for unsteady removal): then the net
+  // is not written at all while markings are explored.
+  bool netUnused_ = false;
+  // The marking explored last and the transition fired from it last (-1:
+  // none), for ShowLastFiringInNet.
+  int lastExplored_ = -1;
+  int lastFired_ = -1;
   std::vector<double> kValues_;  // the marking being explored
   std::vector<double> applied_, ancestor_;  // markings read back from the graph
   std::vector<std::uint8_t> kRow_, row_;     // the explored marking and its successor, packed

@@ -214,10 +214,16 @@ void ReachabilityGraph::SetTransitions(std::vector<model::TclsTrans*> transition
   labels_.clear();
   labelTransitions_.clear();
   chainLabels_.clear();
+  firings_.clear();
   for (model::TclsTrans* t : transitions_) {
     labels_.push_back(t->Name());
     labelTransitions_.push_back(t);
   }
+}
+
+int ReachabilityGraph::FireCount(int transitionIndex) const {
+  if (!firings_.empty()) return firings_[Index(transitionIndex)];
+  return transitions_[Index(transitionIndex)]->FireCount();
 }
 
 // A chain keeps the transition of its first link, so that following the arc
