@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "analysis/reachability/FiringPlan.h"
 #include "model/Links.h"
 #include "support/ReachabilityFixture.h"
 
@@ -77,6 +79,29 @@ class PlannedFiringTest : public testing::ReachabilityFixture {
     return outcome;
   }
 };
+
+// Which transitions of the workshop have a plan: not the one with an
+// inhibitor arc, and none whose guard reads a place.
+TEST_F(PlannedFiringTest, APlanNeedsConstantFormulasAndNormalArcsToPlacesOfTheBuild) {
+  BuildWorkshop();
+  session.Build();  // collects the transitions' arcs
+  std::unordered_map<const TKelObject*, int> positionOf;
+  for (const char* name : {"p1", "p2", "p3", "p4", "p5"}) {
+    positionOf.emplace(doc.FindObject(name), static_cast<int>(positionOf.size()));
+  }
+  auto planned = [&] {
+    std::string which;
+    for (const char* name : {"t1", "t2", "t3", "t4", "t5", "t6"}) {
+      which += FiringPlan::For(*dynamic_cast<TclsTrans*>(doc.FindObject(name)), positionOf) ? '1' : '0';
+    }
+    return which;
+  };
+  EXPECT_EQ(planned(), "111110");
+  positionOf.erase(doc.FindObject("p5"));  // a place outside the build
+  EXPECT_EQ(planned(), "111010");
+  MoveEveryFiringToTheNet();
+  EXPECT_EQ(planned(), "000000");
+}
 
 TEST_F(PlannedFiringTest, FiringOnTheValuesGivesWhatFiringOnTheNetGives) {
   struct Case {
