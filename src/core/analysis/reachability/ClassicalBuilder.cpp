@@ -109,6 +109,7 @@ void ClassicalBuilder::Prepare() {
   accelerable_.clear();
   for (const Position& position : graph_->Positions()) accelerable_.push_back(MayBeUnbounded(position) ? 1 : 0);
   exploreCursor_ = 0;
+  reserveExplored_ = reserveCount_ = 0;
   shownGauge_ = -1;
   limitReached_ = false;
   noDeadMarking_ = true;
@@ -378,6 +379,7 @@ bool ClassicalBuilder::ExploreMarkings() {
     if (memoryGuard_->Due(k)) {
       memoryGuard_->Check(k, graph_->Count(), graph_->ArcCount(),
                           [this](std::size_t markings, std::size_t arcs) { return Forecast(markings, arcs); });
+      ReserveIndex(k);
     }
     const int gauge = static_cast<int>(std::lround(100.0 * graph_->Count() / settings_.markingsLimit));
     if (gauge != shownGauge_) {
@@ -389,6 +391,26 @@ bool ClassicalBuilder::ExploreMarkings() {
     appended = appended || graph_->Count() > before;
   }
   return appended;
+}
+
+// Breadth first, the markings found but not yet explored are the parents of
+// the next layer: at the pace of the stretch since the last check, they
+// bring about that many times the pace in new markings. The index makes room
+// for them at once instead of doubling step by step, when the room fits the
+// memory budget.
+void ClassicalBuilder::ReserveIndex(int explored) {
+  const int count = graph_->Count();
+  const int stretch = explored - reserveExplored_;
+  if (stretch > 0 && count > reserveCount_) {
+    const double pace = static_cast<double>(count - reserveCount_) / stretch;
+    const auto expected = static_cast<std::size_t>(pace * (count - explored));
+    const std::size_t growth = index_->GrowthBytes(expected);
+    if (growth > 0 && Forecast(0, 0).inUse + growth < memoryGuard_->Budget()) {
+      index_->Reserve(static_cast<std::size_t>(count) + expected);
+    }
+  }
+  reserveExplored_ = explored;
+  reserveCount_ = count;
 }
 
 // A successor whose touched positions did not all fit is packed whole; if

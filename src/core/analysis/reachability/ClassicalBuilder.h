@@ -105,6 +105,8 @@ class ClassicalBuilder {
   void RecordChain(int parent);
   bool MayBeUnbounded(const Position& position) const;
   bool ExploreMarkings();
+  // Sizes the index from the growth rate (see the definition).
+  void ReserveIndex(int explored);
   void Explore(int k);
   // Packs values_ into row_ unless that is done; false when they do not fit.
   bool PackSuccessor(bool packedIncrementally);
@@ -158,6 +160,7 @@ class ClassicalBuilder {
   std::vector<std::uint64_t> terms_;
   std::vector<char> chainExact_;
   int exploreCursor_ = 0;
+  int reserveExplored_ = 0, reserveCount_ = 0;  // at the last ReserveIndex
   int shownGauge_ = -1;
   bool limitReached_ = false;
   bool noDeadMarking_ = true;
