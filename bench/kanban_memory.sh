@@ -7,7 +7,7 @@
 #
 #   bench/kanban_memory.sh [BUILD_DIR] [N ...]     (default: build/default 1 2 3 4)
 #
-# N = 5 takes about 0.6 GB and N = 6 several; run those alone on a shared machine.
+# N = 5 takes about 0.7 GB and N = 6 about 2.6 GB; run those alone on a shared machine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="${1:-$root/build/default}/bin"

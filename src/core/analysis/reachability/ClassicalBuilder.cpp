@@ -432,6 +432,8 @@ MemoryForecast ClassicalBuilder::Forecast(std::size_t markings, std::size_t arcs
 // Every enabled transition fires from K in turn. Between firings the net is
 // put back to K; without continuous positions only the places the last
 // firing touched need it, and the successor is K with those places read again.
+// A transition with a firing plan fires on K's values and leaves the net as
+// it is; the net is made to show its firing only when it was the last.
 void ClassicalBuilder::Explore(int k) {
   graph_->SetState(k, BuildState::Started);
   if (!netUnused_) ApplyMarking(k);

@@ -57,7 +57,8 @@ std::vector<Position> OrderPositions(const std::vector<Position>& added);
 
 // The classical construction: breadth-first passes over the live net, each
 // marking written into the places, its open transitions fired one at a time
-// and the resulting markings read back.
+// and the resulting markings read back. A transition whose firing needs no
+// net (see FiringPlan) is opened and fired on the marking's values instead.
 class ClassicalBuilder {
  public:
   ClassicalBuilder(model::TKelDesigner& document, Progress& progress, BuildSettings settings,
