@@ -62,9 +62,10 @@ BehaviouralReport AnalyseBehaviour(ReachabilityGraph& graph, Progress& progress)
     graph.SetHome(q, isHome);
     report.active = report.active && isHome;
   }
-  for (model::TclsTrans* t : graph.Transitions()) {
-    report.transitionCounters.emplace_back(t->Name(), t->FireCount());
-    if (t->FireCount() == 0) {
+  for (std::size_t i = 0; i < graph.Transitions().size(); ++i) {
+    const int fired = graph.FireCount(static_cast<int>(i));
+    report.transitionCounters.emplace_back(graph.Transitions()[i]->Name(), fired);
+    if (fired == 0) {
       report.active = false;
       report.deadTransitions = true;
     }

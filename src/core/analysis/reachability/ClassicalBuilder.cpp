@@ -109,6 +109,7 @@ void ClassicalBuilder::Prepare() {
   accelerable_.clear();
   for (const Position& position : graph_->Positions()) accelerable_.push_back(MayBeUnbounded(position) ? 1 : 0);
   exploreCursor_ = 0;
+  reserveExplored_ = reserveCount_ = 0;
   shownGauge_ = -1;
   limitReached_ = false;
   noDeadMarking_ = true;
@@ -181,6 +182,41 @@ void ClassicalBuilder::FindTouchedPositions() {
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     touched_.push_back(std::move(touched));
   }
+  PlanFirings(positionOf);
+}
+
+void ClassicalBuilder::PlanFirings(const std::unordered_map<const model::TKelObject*, int>& positionOf) {
+  plans_.clear();
+  netUnused_ = false;
+  lastExplored_ = lastFired_ = -1;
+  if (!incremental_ || filter_ || settings_.balanceCalculation) return;
+  bool everyOnePlanned = true;
+  for (const TclsTrans* t : graph_->Transitions()) {
+    plans_.push_back(FiringPlan::For(*t, positionOf));
+    everyOnePlanned = everyOnePlanned && (plans_.back() || IsContinuous(*t));
+  }
+  netUnused_ = everyOnePlanned && !settings_.priorityMode && !settings_.removeUnsteady;
+  graph_->KeepFiringCounts();
+}
+
+const FiringPlan* ClassicalBuilder::PlanOf(int transitionIndex) const {
+  if (plans_.empty()) return nullptr;
+  const auto& plan = plans_[static_cast<std::size_t>(transitionIndex)];
+  return plan ? &*plan : nullptr;
+}
+
+void ClassicalBuilder::ShowLastFiringInNet() {
+  if (lastExplored_ < 0) return;
+  ApplyMarking(lastExplored_);
+  const FiringPlan* plan = lastFired_ >= 0 ? PlanOf(lastFired_) : nullptr;
+  if (plan == nullptr) return;
+  graph_->ReadValues(lastExplored_, applied_);
+  plan->Fire(applied_);
+  const auto& positions = graph_->Positions();
+  for (const int i : touched_[static_cast<std::size_t>(lastFired_)]) {
+    const auto at = static_cast<std::size_t>(i);
+    static_cast<model::TclsNodeDiscrete*>(positions[at].place)->SetTokens(applied_[at]);
+  }
 }
 
 void ClassicalBuilder::RestoreTouched(const std::vector<int>& touched) {
@@ -229,7 +265,8 @@ const std::vector<TclsTrans*>& ClassicalBuilder::EnabledTransitions(bool priorit
   const auto& transitions = graph_->Transitions();
   for (std::size_t i = 0; i < transitions.size(); ++i) {
     TclsTrans* t = transitions[i];
-    if (IsContinuous(*t) || !t->Open()) continue;
+    const FiringPlan* plan = PlanOf(static_cast<int>(i));
+    if (IsContinuous(*t) || !(plan != nullptr ? plan->Open(kValues_) : t->Open())) continue;
     // Without priority mode every open transition ties.
     std::weak_ordering comparison = std::weak_ordering::equivalent;
     if (priorityMode && !enabled_.empty()) comparison = t->ComparePriority(*enabled_.front());
@@ -313,7 +350,21 @@ bool ClassicalBuilder::ApplyOmega(int parent) {
   return false;
 }
 
+// While the net goes unused, it is brought up to date whenever a pass
+// ends, however it ends.
 bool ClassicalBuilder::ExplorePass() {
+  if (!netUnused_) return ExploreMarkings();
+  try {
+    const bool appended = ExploreMarkings();
+    ShowLastFiringInNet();
+    return appended;
+  } catch (...) {
+    ShowLastFiringInNet();
+    throw;
+  }
+}
+
+bool ClassicalBuilder::ExploreMarkings() {
   const int end = graph_->Count();
   bool appended = false;
   for (int k = exploreCursor_; k < end; ++k) {
@@ -328,6 +379,7 @@ bool ClassicalBuilder::ExplorePass() {
     if (memoryGuard_->Due(k)) {
       memoryGuard_->Check(k, graph_->Count(), graph_->ArcCount(),
                           [this](std::size_t markings, std::size_t arcs) { return Forecast(markings, arcs); });
+      ReserveIndex(k);
     }
     const int gauge = static_cast<int>(std::lround(100.0 * graph_->Count() / settings_.markingsLimit));
     if (gauge != shownGauge_) {
@@ -339,6 +391,26 @@ bool ClassicalBuilder::ExplorePass() {
     appended = appended || graph_->Count() > before;
   }
   return appended;
+}
+
+// Breadth first, the markings found but not yet explored are the parents of
+// the next layer: at the pace of the stretch since the last check, they
+// bring about that many times the pace in new markings. The index makes room
+// for them at once instead of doubling step by step, when the room fits the
+// memory budget.
+void ClassicalBuilder::ReserveIndex(int explored) {
+  const int count = graph_->Count();
+  const int stretch = explored - reserveExplored_;
+  if (stretch > 0 && count > reserveCount_) {
+    const double pace = static_cast<double>(count - reserveCount_) / stretch;
+    const auto expected = static_cast<std::size_t>(pace * (count - explored));
+    const std::size_t growth = index_->GrowthBytes(expected);
+    if (growth > 0 && Forecast(0, 0).inUse + growth < memoryGuard_->Budget()) {
+      index_->Reserve(static_cast<std::size_t>(count) + expected);
+    }
+  }
+  reserveExplored_ = explored;
+  reserveCount_ = count;
 }
 
 // A successor whose touched positions did not all fit is packed whole; if
@@ -360,15 +432,19 @@ MemoryForecast ClassicalBuilder::Forecast(std::size_t markings, std::size_t arcs
 // Every enabled transition fires from K in turn. Between firings the net is
 // put back to K; without continuous positions only the places the last
 // firing touched need it, and the successor is K with those places read again.
+// A transition with a firing plan fires on K's values and leaves the net as
+// it is; the net is made to show its firing only when it was the last.
 void ClassicalBuilder::Explore(int k) {
   graph_->SetState(k, BuildState::Started);
-  ApplyMarking(k);
+  if (!netUnused_) ApplyMarking(k);
+  graph_->ReadValues(k, kValues_);
   EnabledTransitions(settings_.priorityMode);
   weights_.assign(enabled_.size(), 0.0);
   if (settings_.removeUnsteady) ComputeWeights();
   if (enabled_.empty()) noDeadMarking_ = false;
   graph_->BeginArcs(k);
-  graph_->ReadValues(k, kValues_);
+  lastExplored_ = k;
+  lastFired_ = -1;
   const std::uint64_t kTerms = terms_[static_cast<std::size_t>(k)];
   if (incremental_) {
     values_ = kValues_;
@@ -385,14 +461,21 @@ void ClassicalBuilder::Explore(int k) {
   row_.resize(kRow_.size());
   for (std::size_t e = 0; e < enabled_.size(); ++e) {
     TclsTrans* t = enabled_[e];
+    const FiringPlan* plan = PlanOf(enabledLabels_[e]);
     std::uint64_t terms = kTerms;
     bool packedIncrementally = false;  // row_ holds K's row with the touched positions written
+    if (!plans_.empty()) graph_->AddFiring(enabledLabels_[e]);
+    lastFired_ = enabledLabels_[e];
     if (incremental_) {
-      if (lastTouched != nullptr) RestoreTouched(*lastTouched);
       graph_->SetState(k, BuildState::Fired);
-      t->Fire();
-      const auto& touched = touched_[static_cast<std::size_t>(enabledLabels_[e])];
       values_ = kValues_;
+      if (plan != nullptr) {
+        plan->Fire(values_);
+      } else {
+        if (lastTouched != nullptr) RestoreTouched(*lastTouched);
+        t->Fire();
+      }
+      const auto& touched = touched_[static_cast<std::size_t>(enabledLabels_[e])];
       // Whole values add up exactly in any order, so the sum can follow the
       // touched places too; otherwise it is summed again in order.
       double sum = kSum_, magnitude = kMagnitude_;  // bounds every partial sum
@@ -401,7 +484,7 @@ void ClassicalBuilder::Explore(int k) {
       packedIncrementally = true;
       for (const int i : touched) {
         const auto at = static_cast<std::size_t>(i);
-        const double value = PlaceValue(positions[at]) + 0.0;
+        const double value = (plan != nullptr ? values_[at] : PlaceValue(positions[at])) + 0.0;
         values_[at] = value;
         packedIncrementally = packedIncrementally && store.EncodeAt(at, value, row_.data());
         terms += MarkingIndex::Term(at, value) - MarkingIndex::Term(at, kValues_[at]);
@@ -415,7 +498,7 @@ void ClassicalBuilder::Explore(int k) {
       } else {
         SummariseCaptured();
       }
-      lastTouched = &touched;
+      if (plan == nullptr) lastTouched = &touched;
     } else {
       ApplyMarking(k);
       graph_->SetState(k, BuildState::Fired);
@@ -449,6 +532,7 @@ void ClassicalBuilder::Explore(int k) {
     RecordChain(k);
     if (settings_.balanceCalculation) graph_->SetOpenContinuous(n, OpenContinuousText());
   }
+  if (!netUnused_ && lastFired_ >= 0 && PlanOf(lastFired_) != nullptr) ShowLastFiringInNet();
 }
 
 }  // namespace tessaly::reachability

@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/reachability/ConflictSets.h"
+#include "analysis/reachability/FiringPlan.h"
 #include "analysis/reachability/MarkingIndex.h"
 #include "analysis/reachability/MemoryBudget.h"
 #include "analysis/reachability/ReachabilityGraph.h"
@@ -54,7 +57,8 @@ std::vector<Position> OrderPositions(const std::vector<Position>& added);
 
 // The classical construction: breadth-first passes over the live net, each
 // marking written into the places, its open transitions fired one at a time
-// and the resulting markings read back.
+// and the resulting markings read back. A transition whose firing needs no
+// net (see FiringPlan) is opened and fired on the marking's values instead.
 class ClassicalBuilder {
  public:
   ClassicalBuilder(model::TKelDesigner& document, Progress& progress, BuildSettings settings,
@@ -76,7 +80,8 @@ class ClassicalBuilder {
   bool NoDeadMarking() const { return noDeadMarking_; }
   const std::vector<ConflictSet>& ConflictSets() const { return conflictSets_; }
 
-  // The enabled set of the marking now in the net.
+  // The enabled set of the marking being explored: the net's for a
+  // transition without a firing plan, the values' for one with a plan.
   const std::vector<model::TclsTrans*>& EnabledTransitions(bool priorityMode);
   // Weights of the enabled set by conflict set (all 1 outside any set).
   void ComputeWeights();
@@ -90,9 +95,19 @@ class ClassicalBuilder {
   bool ApplyOmega(int parent);
   void SummariseCaptured();
   void FindTouchedPositions();
+  // Plans the transitions that can fire on the values (see FiringPlan).
+  void PlanFirings(const std::unordered_map<const model::TKelObject*, int>& positionOf);
+  const FiringPlan* PlanOf(int transitionIndex) const;
+  // Leaves the net as the last firing left it, which a build that fires on
+  // the net would have done: the marking explored last, with the last
+  // firing from it applied.
+  void ShowLastFiringInNet();
   void RestoreTouched(const std::vector<int>& touched);
   void RecordChain(int parent);
   bool MayBeUnbounded(const Position& position) const;
+  bool ExploreMarkings();
+  // Sizes the index from the growth rate (see the definition).
+  void ReserveIndex(int explored);
   void Explore(int k);
   // Packs values_ into row_ unless that is done; false when they do not fit.
   bool PackSuccessor(bool packedIncrementally);
@@ -125,6 +140,18 @@ class ClassicalBuilder {
   // firing's successor is read and undone through these positions only.
   std::vector<std::vector<int>> touched_;
   bool incremental_ = false;
+  // Per transition of the build: its plan, when it has one. Planned firings
+  // need a build without continuous positions, group filter or balance
+  // calculation (which reads the net after every firing).
+  std::vector<std::optional<FiringPlan>> plans_;
+  // Every transition that may fire has a plan, and nothing else reads the
+  // net (no priority mode, no weights for unsteady removal): then the net
+  // is not written at all while markings are explored.
+  bool netUnused_ = false;
+  // The marking explored last and the transition fired from it last (-1:
+  // none), for ShowLastFiringInNet.
+  int lastExplored_ = -1;
+  int lastFired_ = -1;
   std::vector<double> kValues_;  // the marking being explored
   std::vector<double> applied_, ancestor_;  // markings read back from the graph
   std::vector<std::uint8_t> kRow_, row_;     // the explored marking and its successor, packed
@@ -134,6 +161,7 @@ class ClassicalBuilder {
   std::vector<std::uint64_t> terms_;
   std::vector<char> chainExact_;
   int exploreCursor_ = 0;
+  int reserveExplored_ = 0, reserveCount_ = 0;  // at the last ReserveIndex
   int shownGauge_ = -1;
   bool limitReached_ = false;
   bool noDeadMarking_ = true;

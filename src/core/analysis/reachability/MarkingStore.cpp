@@ -69,7 +69,7 @@ void MarkingStore::Read(std::size_t m, std::vector<double>& values) const {
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = Value(m, i);
 }
 
-bool MarkingStore::EncodeAt(std::size_t position, double value, std::uint8_t* row) const {
+bool MarkingStore::EncodeAtAnyWidth(std::size_t position, double value, std::uint8_t* row) const {
   std::uint8_t* at = row + offset_[position];
   if (continuous_[position] || cellBytes_ == sizeof(double)) {
     StoreDouble(at, value);

@@ -44,7 +44,14 @@ class MarkingStore {
   // Writes one position's value into a row; false when it does not fit.
   // With a marking's row copied, a successor that differs in a few
   // positions is packed by writing only those.
-  bool EncodeAt(std::size_t position, double value, std::uint8_t* row) const;
+  bool EncodeAt(std::size_t position, double value, std::uint8_t* row) const {
+    if (cellBytes_ == 1 && value >= 0 && value < 255 && !continuous_[position] &&
+        value == static_cast<double>(static_cast<std::uint8_t>(value))) {  // most token counts
+      row[offset_[position]] = static_cast<std::uint8_t>(value);
+      return true;
+    }
+    return EncodeAtAnyWidth(position, value, row);
+  }
   // Whether two rows of this store are equal.
   bool SameRow(const std::uint8_t* a, const std::uint8_t* b) const;
   // Appends a marking, widening the cells first when its values need it.
@@ -58,6 +65,7 @@ class MarkingStore {
   std::uint64_t GrowthBytes(std::size_t markings) const;
 
  private:
+  bool EncodeAtAnyWidth(std::size_t position, double value, std::uint8_t* row) const;
   bool Fits(double value, std::size_t cellBytes) const;
   double ValueIn(const std::uint8_t* at, std::size_t position) const;
   void Layout();

@@ -1,8 +1,10 @@
 #include "analysis/reachability/ReachabilityGraph.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 #include "analysis/reachability/MemoryBudget.h"
 #include "model/Transitions.h"
@@ -214,10 +216,16 @@ void ReachabilityGraph::SetTransitions(std::vector<model::TclsTrans*> transition
   labels_.clear();
   labelTransitions_.clear();
   chainLabels_.clear();
+  firings_.clear();
   for (model::TclsTrans* t : transitions_) {
     labels_.push_back(t->Name());
     labelTransitions_.push_back(t);
   }
+}
+
+int ReachabilityGraph::FireCount(int transitionIndex) const {
+  if (!firings_.empty()) return firings_[Index(transitionIndex)];
+  return transitions_[Index(transitionIndex)]->FireCount();
 }
 
 // A chain keeps the transition of its first link, so that following the arc
@@ -273,22 +281,54 @@ std::string ReachabilityGraph::WeightsText(int m) const {
   return text;
 }
 
+namespace {
+
+// The text of a value written at `at`, as AppendValueText writes it; the
+// end of the text. Room for kValueRoom characters is enough for any value.
+constexpr std::size_t kValueRoom = 32;
+char* WriteValueText(double value, char* at) {
+  if (value >= 0 && value < 10 && value == static_cast<double>(static_cast<int>(value))) {
+    *at = static_cast<char>('0' + static_cast<int>(value));  // most token counts
+    return at + 1;
+  }
+  std::string text;
+  AppendValueText(value, text);
+  return std::copy(text.begin(), text.end(), at);
+}
+
+// Room for "M" + a marking number + a separator.
+constexpr std::size_t kNumberRoom = 16;
+
+char* WriteText(std::string_view text, char* at) { return std::copy(text.begin(), text.end(), at); }
+
+}  // namespace
+
+// The graph file holds a line per marking, so a line is written through a
+// pointer into room made for it at once rather than piece by piece.
 void ReachabilityGraph::AppendGraphLine(int m, bool reduced, std::string& out) const {
-  char number[16];
-  out += 'M';
-  out.append(number, std::to_chars(number, number + sizeof number, m).ptr);
-  out += " = [";
-  for (int i = 0; i < PositionCount(); ++i) {
-    if (i > 0) out += ',';
-    AppendValueText(store_.Value(Index(m), Index(i)), out);
+  const std::span<const GraphArc> arcs = Arcs(m);
+  std::size_t room = 2 * kNumberRoom + positions_.size() * (kValueRoom + 1);
+  for (const GraphArc& arc : arcs) room += Label(arc.label).size() + kNumberRoom;
+  const std::size_t start = out.size();
+  out.resize(start + room);
+  char* const begin = out.data() + start;
+  char* at = begin;
+  char* const numbersEnd = begin + room;  // to_chars never needs more than the room left
+  *at++ = 'M';
+  at = std::to_chars(at, numbersEnd, m).ptr;
+  at = WriteText(" = [", at);
+  for (std::size_t i = 0; i < positions_.size(); ++i) {
+    if (i > 0) *at++ = ',';
+    at = WriteValueText(store_.Value(Index(m), i), at);
   }
-  out += "] [";
-  for (const GraphArc& arc : Arcs(m)) {
-    out += Label(arc.label);
-    out += ">M";
-    out.append(number, std::to_chars(number, number + sizeof number, arc.target).ptr);
-    out += ';';
+  at = WriteText("] [", at);
+  for (const GraphArc& arc : arcs) {
+    at = WriteText(Label(arc.label), at);
+    at = WriteText(">M", at);
+    at = std::to_chars(at, numbersEnd, arc.target).ptr;
+    *at++ = ';';
   }
+  out.resize(start + static_cast<std::size_t>(at - begin));
   if (reduced) {
     out += "\\\\";
     out += WeightsText(m);

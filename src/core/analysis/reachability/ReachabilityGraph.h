@@ -102,6 +102,14 @@ class ReachabilityGraph {
   const std::vector<model::TclsTrans*>& Transitions() const { return transitions_; }
   void SetTransitions(std::vector<model::TclsTrans*> transitions);
 
+  // --- firings: how often the build fired each of its transitions. A build
+  // that fires some of them on the values alone (see FiringPlan) keeps the
+  // count here, as the net's own counters do not see those firings.
+  void KeepFiringCounts() { firings_.assign(transitions_.size(), 0); }
+  void AddFiring(int transitionIndex) { ++firings_[static_cast<std::size_t>(transitionIndex)]; }
+  // The graph's count when it keeps them, else the transition's own counter.
+  int FireCount(int transitionIndex) const;
+
   // --- texts
   // Values joined by ",", the unbounded value as "w".
   std::string ValuesText(int m) const;
@@ -128,6 +136,7 @@ class ReachabilityGraph {
   std::vector<std::string> labels_;
   std::vector<model::TclsTrans*> labelTransitions_;
   std::unordered_map<std::string, int> chainLabels_;
+  std::vector<int> firings_;  // per transition, or empty
 };
 
 // A weight as the graph keeps it: the value its general-format text reads
