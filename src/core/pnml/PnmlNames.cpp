@@ -1,9 +1,14 @@
 #include "pnml/PnmlNames.h"
 
 #include <cctype>
+#include <utility>
 
 namespace tessaly::pnml {
 namespace {
+
+// The table is at most half full, so that a probe ends soon.
+constexpr std::size_t kSlotsPerName = 2;
+constexpr std::size_t kFirstSlots = 64;
 
 bool IsNameLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 bool IsNameChar(char c) { return IsNameLetter(c) || std::isdigit(static_cast<unsigned char>(c)) != 0; }
@@ -16,6 +21,7 @@ std::string Folded(const std::string& name) {
 
 std::string ValidName(std::string_view wanted) {
   std::string name;
+  name.reserve(wanted.size() + 1);
   for (const char c : wanted) name += (c >= 0 && IsNameChar(c)) ? c : '_';
   if (name.empty() || !IsNameLetter(name[0])) name.insert(name.begin(), '_');
   return name;
@@ -26,9 +32,46 @@ std::string ValidName(std::string_view wanted) {
 std::string ObjectNamer::NameFor(std::string_view wanted) {
   const std::string base = ValidName(wanted);
   std::string name = base;
-  for (int suffix = 2; taken_.count(Folded(name)) != 0; ++suffix) name = base + "_" + std::to_string(suffix);
-  taken_.insert(Folded(name));
+  for (int suffix = 2; !Take(name); ++suffix) name = base + "_" + std::to_string(suffix);
   return name;
+}
+
+void ObjectNamer::Reserve(std::size_t count) {
+  if (kSlotsPerName * count > taken_.size()) Grow(kSlotsPerName * count);
+}
+
+// FNV-1a.
+std::uint64_t ObjectNamer::Hash(std::string_view folded) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : folded) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return hash;
+}
+
+bool ObjectNamer::Take(const std::string& name) {
+  if (kSlotsPerName * (count_ + 1) > taken_.size()) Grow(kSlotsPerName * (count_ + 1));
+  std::string folded = Folded(name);
+  const std::size_t mask = taken_.size() - 1;
+  for (std::size_t slot = Hash(folded) & mask;; slot = (slot + 1) & mask) {
+    if (taken_[slot].empty()) {
+      taken_[slot] = std::move(folded);
+      ++count_;
+      return true;
+    }
+    if (taken_[slot] == folded) return false;
+  }
+}
+
+void ObjectNamer::Grow(std::size_t slots) {
+  std::size_t size = kFirstSlots;
+  while (size < slots) size *= 2;
+  std::vector<std::string> old = std::exchange(taken_, std::vector<std::string>(size));
+  const std::size_t mask = size - 1;
+  for (std::string& folded : old) {
+    if (folded.empty()) continue;
+    std::size_t slot = Hash(folded) & mask;
+    while (!taken_[slot].empty()) slot = (slot + 1) & mask;
+    taken_[slot] = std::move(folded);
+  }
 }
 
 }  // namespace tessaly::pnml

@@ -1,0 +1,157 @@
+#include "pnml/ImportedElements.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "xml/XmlTree.h"
+
+namespace tessaly::pnml {
+namespace {
+
+using xml::TvelXMLNode;
+
+// The text of a whole number, kept on the stack: a net of tens of thousands
+// of objects writes hundreds of thousands of them.
+class WholeNumber {
+ public:
+  explicit WholeNumber(long long value) : length_(Format(text_, value)) {}
+  // Rounded to a whole number of model units.
+  explicit WholeNumber(double value) : WholeNumber(std::llround(value)) {}
+
+  std::string_view View() const { return {text_, length_}; }
+
+ private:
+  static std::size_t Format(char* text, long long value) {
+    return static_cast<std::size_t>(std::to_chars(text, text + kLength, value).ptr - text);
+  }
+
+  static constexpr std::size_t kLength = 24;
+  char text_[kLength];
+  std::size_t length_;
+};
+
+void AddNumber(TvelXMLNode& element, std::string_view name, double value) {
+  element.AddAttribute(name, WholeNumber(value).View());
+}
+
+// A formula of constant text, its reference value 1.
+void AddFormula(TvelXMLNode& object, std::string_view element, std::string_view text) {
+  TvelXMLNode& formula = object.AddChild(element);
+  formula.AddAttribute("formula", text);
+  formula.AddAttribute("Value_Reference", "1");
+  formula.AddAttribute("Value_Actual", "1");
+}
+
+TvelXMLNode& AddObject(TvelXMLNode& parent, std::string_view cls, const std::string& name, Point topLeft,
+                       Point size) {
+  TvelXMLNode& element = parent.AddChild("object");
+  element.AddAttribute("class", cls);
+  element.AddAttribute("name", name);
+  AddNumber(element, "left", topLeft.x);
+  AddNumber(element, "top", topLeft.y);
+  AddNumber(element, "width", size.x);
+  AddNumber(element, "height", size.y);
+  element.AddAttribute("group", "");
+  return element;
+}
+
+TvelXMLNode& AddPlace(TvelXMLNode& parent, const PtNode& node) {
+  TvelXMLNode& element = AddObject(parent, "TclsNodeDiscrete", node.name,
+                                   {node.centre.x - kPlaceSize / 2, node.centre.y - kPlaceSize / 2},
+                                   {kPlaceSize, kPlaceSize});
+  element.AddAttribute("size", "osNormal");
+  element.AddAttribute("capacity", "9999");
+  element.AddAttribute("markers", WholeNumber(node.marking).View());
+  AddFormula(element, "cost", "RefV");
+  return element;
+}
+
+TvelXMLNode& AddTransition(TvelXMLNode& parent, const PtNode& node) {
+  TvelXMLNode& element = AddObject(parent, "TclsTransTimed", node.name,
+                                   {node.centre.x - kTransitionWidth / 2, node.centre.y - kTransitionHeight / 2},
+                                   {kTransitionWidth, kTransitionHeight});
+  element.AddAttribute("size", "osNormal");
+  element.AddAttribute("angle", "0");
+  AddFormula(element, "guard", "RefV");
+  AddFormula(element, "priority", "RefV");
+  AddFormula(element, "rate", "1");
+  AddFormula(element, "delay", "1");
+  AddFormula(element, "reward", "RefV");
+  return element;
+}
+
+// Where the straight line from a node's centre towards `to` leaves its shape.
+Point Border(const PtNode& node, Point to) {
+  const double dx = to.x - node.centre.x;
+  const double dy = to.y - node.centre.y;
+  if (dx == 0 && dy == 0) return node.centre;
+  double scale = 0;
+  if (node.kind == NodeKind::Place) {
+    scale = (kPlaceSize / 2) / std::hypot(dx, dy);
+  } else {
+    const double sx = dx != 0 ? (kTransitionWidth / 2) / std::abs(dx) : INFINITY;
+    const double sy = dy != 0 ? (kTransitionHeight / 2) / std::abs(dy) : INFINITY;
+    scale = std::min(sx, sy);
+  }
+  return {node.centre.x + dx * scale, node.centre.y + dy * scale};
+}
+
+struct RoutePoint {
+  Point at;
+  bool corner = true;
+};
+
+// The route as the editor keeps it: end, handle, corner, handle, ..., end,
+// each handle halfway between its neighbours.
+std::vector<RoutePoint> Route(const PtNode& source, const PtNode& target, const std::vector<Point>& bends) {
+  std::vector<RoutePoint> route;
+  route.reserve(2 * bends.size() + 3);
+  route.push_back({Border(source, bends.empty() ? target.centre : bends.front())});
+  const auto addCorner = [&route](Point corner) {
+    const Point last = route.back().at;
+    route.push_back({{(last.x + corner.x) / 2, (last.y + corner.y) / 2}, false});
+    route.push_back({corner});
+  };
+  for (const Point& bend : bends) addCorner(bend);
+  addCorner(Border(target, bends.empty() ? source.centre : bends.back()));
+  return route;
+}
+
+}  // namespace
+
+TvelXMLNode& AddNodeElement(TvelXMLNode& parent, const PtNode& node) {
+  return node.kind == NodeKind::Place ? AddPlace(parent, node) : AddTransition(parent, node);
+}
+
+TvelXMLNode& AddArcElement(TvelXMLNode& parent, const PlaceTransitionNet& net, const PtArc& arc) {
+  const PtNode& source = net.nodes[arc.from];
+  const PtNode& target = net.nodes[arc.to];
+  const std::vector<RoutePoint> route = Route(source, target, arc.bends);
+  Point low = route.front().at;
+  Point high = low;
+  for (const RoutePoint& point : route) {
+    low = {std::min(low.x, point.at.x), std::min(low.y, point.at.y)};
+    high = {std::max(high.x, point.at.x), std::max(high.y, point.at.y)};
+  }
+  TvelXMLNode& element =
+      AddObject(parent, "TclsLinkNormal", arc.name, low, {high.x - low.x, high.y - low.y});
+  element.AddAttribute("src", source.name);
+  element.AddAttribute("dst", target.name);
+  const WholeNumber weight(arc.weight);
+  TvelXMLNode& formula = element.AddChild("weight");
+  formula.AddAttribute("formula", weight.View());
+  formula.AddAttribute("Value_Reference", weight.View());
+  formula.AddAttribute("Value_Actual", weight.View());
+  for (const RoutePoint& point : route) {
+    TvelXMLNode& child = element.AddChild("point");
+    AddNumber(child, "x", point.at.x);
+    AddNumber(child, "y", point.at.y);
+    child.AddAttribute("big", point.corner ? "1" : "0");
+  }
+  return element;
+}
+
+}  // namespace tessaly::pnml
