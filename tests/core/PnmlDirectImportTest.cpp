@@ -41,8 +41,8 @@ std::string Ring(int size, bool drawn) {
                  : std::string();
   };
   for (int i = 0; i < size; ++i) {
-    page += "<place id=\"p" + std::to_string(i) + "\">" + position(i, 0) +
-            "<initialMarking><text>" + std::to_string(i % 3) + "</text></initialMarking></place>";
+    page += "<place id=\"p" + std::to_string(i) + "\">" + position(i, 0) + "<initialMarking><text>" +
+            std::to_string(i % 3) + "</text></initialMarking></place>";
     page += "<transition id=\"t" + std::to_string(i) + "\">" + position(i, 1) + "</transition>";
   }
   for (int i = 0; i < size; ++i) {
@@ -56,8 +56,8 @@ std::string Ring(int size, bool drawn) {
               (drawn ? "<graphics><position x=\"17\" y=\"512\"/></graphics>" : "") + "</arc>";
     }
   }
-  return "<pnml><net id=\"ring\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\"><page id=\"pg\">" + page +
-         "</page></net></pnml>";
+  return "<pnml><net id=\"ring\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\"><page id=\"pg\">" +
+         page + "</page></net></pnml>";
 }
 
 struct Source {
@@ -67,8 +67,8 @@ struct Source {
 
 std::vector<Source> Sources() {
   std::vector<Source> sources;
-  for (const char* file : {"bounded_buffer.pnml", "bounded_buffer_drawn.pnml", "odd_ids.pnml", "odd_names.pnml",
-                           "other_tools_forms.pnml", "pages_and_references.pnml"}) {
+  for (const char* file : {"bounded_buffer.pnml", "bounded_buffer_drawn.pnml", "odd_ids.pnml",
+                           "odd_names.pnml", "other_tools_forms.pnml", "pages_and_references.pnml"}) {
     sources.push_back({file, FileText(kPnml / file)});
   }
   sources.push_back({"drawn ring", Ring(12, true)});

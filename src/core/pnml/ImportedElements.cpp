@@ -59,9 +59,9 @@ TvelXMLNode& AddObject(TvelXMLNode& parent, std::string_view cls, const std::str
 }
 
 TvelXMLNode& AddPlace(TvelXMLNode& parent, const PtNode& node) {
-  TvelXMLNode& element = AddObject(parent, "TclsNodeDiscrete", node.name,
-                                   {node.centre.x - kPlaceSize / 2, node.centre.y - kPlaceSize / 2},
-                                   {kPlaceSize, kPlaceSize});
+  TvelXMLNode& element =
+      AddObject(parent, "TclsNodeDiscrete", node.name,
+                {node.centre.x - kPlaceSize / 2, node.centre.y - kPlaceSize / 2}, {kPlaceSize, kPlaceSize});
   element.AddAttribute("size", "osNormal");
   element.AddAttribute("capacity", "9999");
   element.AddAttribute("markers", WholeNumber(node.marking).View());
@@ -70,9 +70,10 @@ TvelXMLNode& AddPlace(TvelXMLNode& parent, const PtNode& node) {
 }
 
 TvelXMLNode& AddTransition(TvelXMLNode& parent, const PtNode& node) {
-  TvelXMLNode& element = AddObject(parent, "TclsTransTimed", node.name,
-                                   {node.centre.x - kTransitionWidth / 2, node.centre.y - kTransitionHeight / 2},
-                                   {kTransitionWidth, kTransitionHeight});
+  TvelXMLNode& element =
+      AddObject(parent, "TclsTransTimed", node.name,
+                {node.centre.x - kTransitionWidth / 2, node.centre.y - kTransitionHeight / 2},
+                {kTransitionWidth, kTransitionHeight});
   element.AddAttribute("size", "osNormal");
   element.AddAttribute("angle", "0");
   AddFormula(element, "guard", "RefV");
@@ -136,8 +137,7 @@ TvelXMLNode& AddArcElement(TvelXMLNode& parent, const PlaceTransitionNet& net, c
     low = {std::min(low.x, point.at.x), std::min(low.y, point.at.y)};
     high = {std::max(high.x, point.at.x), std::max(high.y, point.at.y)};
   }
-  TvelXMLNode& element =
-      AddObject(parent, "TclsLinkNormal", arc.name, low, {high.x - low.x, high.y - low.y});
+  TvelXMLNode& element = AddObject(parent, "TclsLinkNormal", arc.name, low, {high.x - low.x, high.y - low.y});
   element.AddAttribute("src", source.name);
   element.AddAttribute("dst", target.name);
   const WholeNumber weight(arc.weight);

@@ -55,8 +55,8 @@ void MakeObjects(TKelDesigner& document, const PlaceTransitionNet& net) {
   const model::ClassInfo& arc = RegisteredClass("TclsLinkNormal");
   ObjectMaker maker(document);
   for (const PtNode& node : net.nodes) {
-    maker.Make(node.kind == NodeKind::Place ? place : transition, AddNodeElement(maker.Scratch(), node), node.id,
-               node.label);
+    maker.Make(node.kind == NodeKind::Place ? place : transition, AddNodeElement(maker.Scratch(), node),
+               node.id, node.label);
   }
   for (const PtArc& link : net.arcs) {
     maker.Make(arc, AddArcElement(maker.Scratch(), net, link), link.id, link.label);

@@ -24,7 +24,7 @@ constexpr double kGridMargin = 60;
 // of tens of thousands of nodes copies none of them.
 struct NetBeingRead {
   PlaceTransitionNet net;
-  std::unordered_map<std::string_view, std::size_t> nodeAt;      // by PNML id
+  std::unordered_map<std::string_view, std::size_t> nodeAt;           // by PNML id
   std::unordered_map<std::string_view, std::string_view> references;  // reference id -> id it names
 };
 
@@ -110,7 +110,8 @@ void AddArc(NetBeingRead& read, const pugi::xml_node& element) {
   arc.target = element.attribute("target").as_string();
   arc.weight = CountLabel(element, "inscription", 1);
   arc.bends = ReadBends(element);
-  if (arc.source.empty() || arc.target.empty()) throw PnmlError("Missing source or target in " + Where(element));
+  if (arc.source.empty() || arc.target.empty())
+    throw PnmlError("Missing source or target in " + Where(element));
   read.net.arcs.push_back(std::move(arc));
 }
 
