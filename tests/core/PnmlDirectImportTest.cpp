@@ -4,6 +4,7 @@
 // PNML identities, whether the document was empty or held a net before.
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -112,6 +113,34 @@ TEST_F(PnmlDirectImportTest, GivesTheNetOfTheNetFileText) {
     EXPECT_EQ(Everything(used), expected) << source.name;
   }
   EXPECT_TRUE(host.errors.empty());
+}
+
+// The message of what the import throws.
+template <typename Import>
+std::string Refusal(Import import) {
+  try {
+    import();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "nothing";
+}
+
+TEST_F(PnmlDirectImportTest, AMarkingNoPlaceHoldsIsRefusedAndTheNetKept) {
+  const std::string pnml =
+      "<pnml><net id=\"n\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\"><place id=\"p\">"
+      "<initialMarking><text>3000000000</text></initialMarking></place></net></pnml>";
+  const std::string refusal = Refusal([&] { ThroughNetFileText(pnml); });
+  EXPECT_EQ(refusal, "'3000000000' is not a valid integer value");
+
+  TKelDesigner used(host);
+  ImportPnmlFile(used, kPnml / "odd_names.pnml");
+  const std::string before = Everything(used);
+  EXPECT_EQ(Refusal([&] { ImportPnml(used, pnml); }), refusal);
+  EXPECT_EQ(Everything(used), before);
+  TKelDesigner empty(host);
+  EXPECT_EQ(Refusal([&] { ImportPnml(empty, pnml); }), refusal);
+  EXPECT_EQ(empty.ObjectCount(), 0);
 }
 
 }  // namespace

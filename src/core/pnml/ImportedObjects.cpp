@@ -79,9 +79,8 @@ void FinishLoading(TKelDesigner& document) {
   document.SelectionChanged();
 }
 
-}  // namespace
-
-void BuildImportedNet(TKelDesigner& document, const PlaceTransitionNet& net) {
+// Fills the document, which is emptied again when that fails.
+void Build(TKelDesigner& document, const PlaceTransitionNet& net) {
   document.Clear();
   document.SetUpdateLock(true);
   document.Reserve(net.nodes.size() + net.arcs.size());
@@ -93,6 +92,21 @@ void BuildImportedNet(TKelDesigner& document, const PlaceTransitionNet& net) {
     document.SetUpdateLock(false);
     throw;
   }
+}
+
+}  // namespace
+
+void BuildImportedNet(TKelDesigner& document, const PlaceTransitionNet& net) {
+  // An object can still refuse what it reads (a marking beyond what a place
+  // holds), so a document that holds a net gets the new one only after a
+  // build in a document of its own has succeeded. No canvas shows that one:
+  // what can fail does not depend on how the net is shown.
+  if (document.ObjectCount() > 0) {
+    TKelDesigner trial(document.GetHost());
+    trial.SetMeasurer(&document.Measurer());
+    Build(trial, net);
+  }
+  Build(document, net);
 }
 
 }  // namespace tessaly::pnml
