@@ -136,6 +136,21 @@ void ReadPage(NetBeingRead& read, const pugi::xml_node& page) {
   }
 }
 
+// How many nodes and arcs the page and the pages within it hold, so that
+// the lists can be made their full size at once.
+void CountContents(const pugi::xml_node& page, std::size_t& nodes, std::size_t& arcs) {
+  for (const pugi::xml_node& element : page.children()) {
+    const std::string_view tag = element.name();
+    if (tag == "place" || tag == "transition") {
+      ++nodes;
+    } else if (tag == "arc") {
+      ++arcs;
+    } else if (tag == "page") {
+      CountContents(element, nodes, arcs);
+    }
+  }
+}
+
 constexpr std::size_t kNoNode = ~std::size_t{0};
 
 // The node an id stands for, following reference nodes to the end; kNoNode
@@ -256,6 +271,12 @@ PlaceTransitionNet ReadPlaceTransitionNet(const pugi::xml_node& netElement) {
     throw PnmlError("only place/transition nets can be imported");
   }
   NetBeingRead read;
+  std::size_t nodes = 0;
+  std::size_t arcs = 0;
+  CountContents(netElement, nodes, arcs);
+  read.net.nodes.reserve(nodes);
+  read.net.arcs.reserve(arcs);
+  read.nodeAt.reserve(nodes);
   ReadPage(read, netElement);
   PlaceUnplacedNodes(read);
   NameAndJoin(read);
