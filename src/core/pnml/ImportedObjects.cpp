@@ -32,6 +32,8 @@ class ObjectMaker {
  public:
   explicit ObjectMaker(TKelDesigner& document) : document_(document) {}
 
+  // Makes the object from its element, built in Scratch(), which is then
+  // emptied for the next one.
   void Make(const model::ClassInfo& info, const xml::TvelXMLNode& element, std::string_view id,
             const std::string& label) {
     TKelObject& object = document_.Insert(info.create(document_));
