@@ -1,5 +1,7 @@
 #include "model/Links.h"
 
+#include <utility>
+
 #include "model/KelDesigner.h"
 #include "model/NodeAccess.h"
 #include "model/Places.h"
@@ -182,6 +184,11 @@ std::string TclsLinkFlow::OwnEndRule(const TKelObject* object) const {
 }
 
 // --- the document's view
+
+void TclsLink::SetEndNames(std::string source, std::string destination) {
+  sourceName_ = std::move(source);
+  destinationName_ = std::move(destination);
+}
 
 void TclsLink::Loaded() {
   AttachEnd(source_, JoinableNode(Document().FindObject(sourceName_)));

@@ -63,6 +63,9 @@ class TclsLink : public TKelObject, public IVariableSource {
   // that the arc is written back with the names it was read with.
   const std::string& SourceName() const { return sourceName_; }
   const std::string& DestinationName() const { return destinationName_; }
+  // The end names of an arc being read; Loaded joins the arc to the objects
+  // of those names once the whole net is there.
+  void SetEndNames(std::string source, std::string destination);
 
   // --- TKelObject
   std::string_view GetKindName() const override { return "Link"; }

@@ -58,10 +58,12 @@ TvelXMLNode& AddObject(TvelXMLNode& parent, std::string_view cls, const std::str
   return element;
 }
 
+TvelXMLNode& AddObject(TvelXMLNode& parent, std::string_view cls, const std::string& name, const ObjectBox& box) {
+  return AddObject(parent, cls, name, box.topLeft, box.size);
+}
+
 TvelXMLNode& AddPlace(TvelXMLNode& parent, const PtNode& node) {
-  TvelXMLNode& element =
-      AddObject(parent, "TclsNodeDiscrete", node.name,
-                {node.centre.x - kPlaceSize / 2, node.centre.y - kPlaceSize / 2}, {kPlaceSize, kPlaceSize});
+  TvelXMLNode& element = AddObject(parent, "TclsNodeDiscrete", node.name, NodeBox(node));
   element.AddAttribute("size", "osNormal");
   element.AddAttribute("capacity", "9999");
   element.AddAttribute("markers", WholeNumber(node.marking).View());
@@ -70,10 +72,7 @@ TvelXMLNode& AddPlace(TvelXMLNode& parent, const PtNode& node) {
 }
 
 TvelXMLNode& AddTransition(TvelXMLNode& parent, const PtNode& node) {
-  TvelXMLNode& element =
-      AddObject(parent, "TclsTransTimed", node.name,
-                {node.centre.x - kTransitionWidth / 2, node.centre.y - kTransitionHeight / 2},
-                {kTransitionWidth, kTransitionHeight});
+  TvelXMLNode& element = AddObject(parent, "TclsTransTimed", node.name, NodeBox(node));
   element.AddAttribute("size", "osNormal");
   element.AddAttribute("angle", "0");
   AddFormula(element, "guard", "RefV");
@@ -100,16 +99,21 @@ Point Border(const PtNode& node, Point to) {
   return {node.centre.x + dx * scale, node.centre.y + dy * scale};
 }
 
-struct RoutePoint {
-  Point at;
-  bool corner = true;
-};
+}  // namespace
 
-// The route as the editor keeps it: end, handle, corner, handle, ..., end,
-// each handle halfway between its neighbours.
-std::vector<RoutePoint> Route(const PtNode& source, const PtNode& target, const std::vector<Point>& bends) {
-  std::vector<RoutePoint> route;
-  route.reserve(2 * bends.size() + 3);
+double WholeUnits(double value) { return static_cast<double>(std::llround(value)); }
+
+ObjectBox NodeBox(const PtNode& node) {
+  const Point size = node.kind == NodeKind::Place ? Point{kPlaceSize, kPlaceSize}
+                                                  : Point{kTransitionWidth, kTransitionHeight};
+  return {{node.centre.x - size.x / 2, node.centre.y - size.y / 2}, size};
+}
+
+void ArcRoute(const PlaceTransitionNet& net, const PtArc& arc, std::vector<RoutePoint>& route) {
+  const PtNode& source = net.nodes[arc.from];
+  const PtNode& target = net.nodes[arc.to];
+  const std::vector<Point>& bends = arc.bends;
+  route.clear();
   route.push_back({Border(source, bends.empty() ? target.centre : bends.front())});
   const auto addCorner = [&route](Point corner) {
     const Point last = route.back().at;
@@ -118,10 +122,17 @@ std::vector<RoutePoint> Route(const PtNode& source, const PtNode& target, const 
   };
   for (const Point& bend : bends) addCorner(bend);
   addCorner(Border(target, bends.empty() ? source.centre : bends.back()));
-  return route;
 }
 
-}  // namespace
+ObjectBox RouteBox(const std::vector<RoutePoint>& route) {
+  Point low = route.front().at;
+  Point high = low;
+  for (const RoutePoint& point : route) {
+    low = {std::min(low.x, point.at.x), std::min(low.y, point.at.y)};
+    high = {std::max(high.x, point.at.x), std::max(high.y, point.at.y)};
+  }
+  return {low, {high.x - low.x, high.y - low.y}};
+}
 
 TvelXMLNode& AddNodeElement(TvelXMLNode& parent, const PtNode& node) {
   return node.kind == NodeKind::Place ? AddPlace(parent, node) : AddTransition(parent, node);
@@ -130,14 +141,9 @@ TvelXMLNode& AddNodeElement(TvelXMLNode& parent, const PtNode& node) {
 TvelXMLNode& AddArcElement(TvelXMLNode& parent, const PlaceTransitionNet& net, const PtArc& arc) {
   const PtNode& source = net.nodes[arc.from];
   const PtNode& target = net.nodes[arc.to];
-  const std::vector<RoutePoint> route = Route(source, target, arc.bends);
-  Point low = route.front().at;
-  Point high = low;
-  for (const RoutePoint& point : route) {
-    low = {std::min(low.x, point.at.x), std::min(low.y, point.at.y)};
-    high = {std::max(high.x, point.at.x), std::max(high.y, point.at.y)};
-  }
-  TvelXMLNode& element = AddObject(parent, "TclsLinkNormal", arc.name, low, {high.x - low.x, high.y - low.y});
+  std::vector<RoutePoint> route;
+  ArcRoute(net, arc, route);
+  TvelXMLNode& element = AddObject(parent, "TclsLinkNormal", arc.name, RouteBox(route));
   element.AddAttribute("src", source.name);
   element.AddAttribute("dst", target.name);
   const WholeNumber weight(arc.weight);

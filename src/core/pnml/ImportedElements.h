@@ -5,6 +5,8 @@
 // these elements by the objects' own reading, so that an imported net is
 // exactly the net of that file.
 
+#include <vector>
+
 #include "pnml/PlaceTransitionNet.h"
 
 namespace tessaly::xml {
@@ -12,6 +14,30 @@ class TvelXMLNode;
 }
 
 namespace tessaly::pnml {
+
+// Where an object stands, in whole model units, as its net file writes it.
+struct ObjectBox {
+  Point topLeft;
+  Point size;
+};
+
+// A point of an arc's route: an end or a corner, or a handle between two.
+struct RoutePoint {
+  Point at;
+  bool corner = true;
+};
+
+// The value rounded to a whole number of model units, as the file keeps it.
+double WholeUnits(double value);
+
+// The node at its centre in the editor's size.
+ObjectBox NodeBox(const PtNode& node);
+// The arc's route as the editor keeps it (end, handle, corner, handle, ...,
+// end, each handle halfway between its neighbours, the ends on the nodes'
+// borders), in `route`, which is reused from arc to arc.
+void ArcRoute(const PlaceTransitionNet& net, const PtArc& arc, std::vector<RoutePoint>& route);
+// The box around every point of the route.
+ObjectBox RouteBox(const std::vector<RoutePoint>& route);
 
 // A discrete place of the node's marking, or a timed transition of rate 1,
 // at the node's centre in the editor's size.

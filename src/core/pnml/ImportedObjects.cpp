@@ -1,13 +1,19 @@
 #include "pnml/ImportedObjects.h"
 
-#include <stdexcept>
+#include <charconv>
+#include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/CanvasView.h"
-#include "model/ClassRegistry.h"
 #include "model/KelDesigner.h"
 #include "model/KelObject.h"
+#include "model/Links.h"
+#include "model/Places.h"
+#include "model/Transitions.h"
+#include "model/Unbounded.h"
 #include "pnml/ImportedElements.h"
 #include "xml/XmlTree.h"
 
@@ -17,52 +23,99 @@ namespace {
 using model::TKelDesigner;
 using model::TKelObject;
 
-const model::ClassInfo& RegisteredClass(std::string_view name) {
-  const model::ClassInfo* info = model::ClassRegistry::Instance().Find(name);
-  if (info == nullptr) throw std::logic_error("The class " + std::string(name) + " is not registered");
-  return *info;
+// The text of a whole number, kept on the stack: a net of tens of thousands
+// of arcs writes one for every weight.
+class NumberText {
+ public:
+  explicit NumberText(long long value)
+      : length_(static_cast<std::size_t>(std::to_chars(text_, text_ + kLength, value).ptr - text_)) {}
+  std::string_view View() const { return {text_, length_}; }
+
+ private:
+  static constexpr std::size_t kLength = 24;
+  char text_[kLength];
+  std::size_t length_;
+};
+
+// A formula of constant text and reference value, evaluated at once as the
+// net file reader does, so that a text that cannot be evaluated ends the
+// import with its error.
+void SetConstantFormula(model::TKelFormula& formula, std::string_view text, double reference) {
+  formula.SetFormulaUnchecked(text);
+  formula.SetValue_Reference(reference);
+  (void)formula.Value_Actual();
 }
 
-// Each object is made as the net file reader makes it, from the element the
-// file would hold, which is built in a scratch tree and read at once, while
-// it is still in the processor's cache. An imported net's formulas are
-// constants that name no object, so an object reads its formulas as soon as
-// it is made, not in a second pass after every object exists.
+// The marking as a place holds it; what the net file reader says of a count
+// beyond that.
+int PlaceMarking(long long marking) {
+  if (marking > std::numeric_limits<int>::max()) {
+    throw xml::XmlConversionError("'" + std::string(NumberText(marking).View()) + "' is not a valid integer value");
+  }
+  return static_cast<int>(marking);
+}
+
+// Each object is made with the properties the net file reader would give it
+// from the element the net file would hold (see ImportedElements.h), set
+// through the objects' own setters: a place or transition as the editor
+// makes one, at the node's place, an arc with its route's points snapped as
+// the reader snaps them. An imported net's formulas are constants that name
+// no object, so an object takes its formulas as soon as it is made, not in a
+// second pass after every object exists.
 class ObjectMaker {
  public:
   explicit ObjectMaker(TKelDesigner& document) : document_(document) {}
 
-  // Makes the object from its element, built in Scratch(), which is then
-  // emptied for the next one.
-  void Make(const model::ClassInfo& info, const xml::TvelXMLNode& element, std::string_view id,
-            const std::string& label) {
-    TKelObject& object = document_.Insert(info.create(document_));
-    object.SetFlag(model::sfLoading);
-    object.LoadFromNode(element);
-    object.LoadReferences(element);
-    object.SetPnml({std::string(id), label});
-    scratch_.Clear();
+  void MakeNode(const PtNode& node) {
+    if (node.kind == NodeKind::Place) {
+      auto& place = Begin<model::TclsNodeDiscrete>(node.name, NodeBox(node));
+      place.SetCapacity(model::kNoCapacityLimit);
+      place.SetTokens(PlaceMarking(node.marking));
+      place.SetPnml({std::string(node.id), node.label});
+    } else {
+      auto& transition = Begin<model::TclsTransTimed>(node.name, NodeBox(node));
+      SetConstantFormula(transition.Rate(), "1", 1);
+      SetConstantFormula(transition.Delay(), "1", 1);
+      transition.SetPnml({std::string(node.id), node.label});
+    }
   }
 
-  xml::TvelXMLTree& Scratch() { return scratch_; }
+  void MakeArc(const PlaceTransitionNet& net, const PtArc& arc) {
+    ArcRoute(net, arc, route_);
+    auto& link = Begin<model::TclsLinkNormal>(arc.name, RouteBox(route_));
+    link.SetEndNames(net.nodes[arc.from].name, net.nodes[arc.to].name);
+    const NumberText weight(arc.weight);
+    SetConstantFormula(link.Weight(), weight.View(), static_cast<double>(arc.weight));
+    const model::CanvasView& view = document_.View();
+    for (const RoutePoint& point : route_) {
+      link.AddPoint(view.Snap(WholeUnits(point.at.x)), view.Snap(WholeUnits(point.at.y)), point.corner);
+    }
+    link.SetPnml({std::string(arc.id), arc.label});
+  }
 
  private:
+  // A new object of the class in the document, being read, with its name and
+  // place; the formulas it does not set keep the defaults the file gives.
+  template <class Object>
+  Object& Begin(const std::string& name, const ObjectBox& box) {
+    auto made = std::make_unique<Object>(document_);
+    Object& object = *made;
+    document_.Insert(std::move(made));
+    object.SetFlag(model::sfLoading);
+    object.SetName(name);
+    object.SetBounds(WholeUnits(box.topLeft.x), WholeUnits(box.topLeft.y), WholeUnits(box.size.x),
+                     WholeUnits(box.size.y));
+    return object;
+  }
+
   TKelDesigner& document_;
-  xml::TvelXMLTree scratch_;
+  std::vector<RoutePoint> route_;
 };
 
 void MakeObjects(TKelDesigner& document, const PlaceTransitionNet& net) {
-  const model::ClassInfo& place = RegisteredClass("TclsNodeDiscrete");
-  const model::ClassInfo& transition = RegisteredClass("TclsTransTimed");
-  const model::ClassInfo& arc = RegisteredClass("TclsLinkNormal");
   ObjectMaker maker(document);
-  for (const PtNode& node : net.nodes) {
-    maker.Make(node.kind == NodeKind::Place ? place : transition, AddNodeElement(maker.Scratch(), node),
-               node.id, node.label);
-  }
-  for (const PtArc& link : net.arcs) {
-    maker.Make(arc, AddArcElement(maker.Scratch(), net, link), link.id, link.label);
-  }
+  for (const PtNode& node : net.nodes) maker.MakeNode(node);
+  for (const PtArc& arc : net.arcs) maker.MakeArc(net, arc);
 }
 
 // The end of a read: every object complete and joined to the objects it
