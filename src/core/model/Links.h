@@ -123,8 +123,9 @@ class TclsLink : public TKelObject, public IVariableSource {
   // Routing steps of Refresh.
   void PlaceEndsAtCentres();
   void MoveHandlesToMidpoints();
-  void ClipAtSource();
-  void ClipAtDestination();
+  // Each end is clipped knowing the pixel it stood on before the routing.
+  void ClipAtSource(graphics::PointF before);
+  void ClipAtDestination(graphics::PointF before);
   void KeepRoutedShape();
   void BuildRegion() const;
   void UpdateBoundsFromPoints();
