@@ -1,7 +1,5 @@
 #include "model/Links.h"
 
-#include <utility>
-
 #include "model/KelDesigner.h"
 #include "model/NodeAccess.h"
 #include "model/Places.h"
@@ -185,9 +183,11 @@ std::string TclsLinkFlow::OwnEndRule(const TKelObject* object) const {
 
 // --- the document's view
 
-void TclsLink::SetEndNames(std::string source, std::string destination) {
-  sourceName_ = std::move(source);
-  destinationName_ = std::move(destination);
+void TclsLink::JoinEnds(TKelNode& source, TKelNode& destination) {
+  sourceName_ = source.Name();
+  destinationName_ = destination.Name();
+  AttachEnd(source_, &source);
+  AttachEnd(destination_, &destination);
 }
 
 void TclsLink::Loaded() {

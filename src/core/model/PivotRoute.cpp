@@ -173,7 +173,8 @@ bool SearchEndsIn(const Region& region, PointF inside, PointF outside, PointF ta
   const Span y = WithinOf(inside.y, outside.y, target.y, half);
   const double low = std::max({x.low, y.low, 0.0}), high = std::min({x.high, y.high, 1.0});
   if (!(low < high)) return false;
-  return Holds(region, Along(inside, outside, low)) && !Holds(region, Along(inside, outside, high));
+  // The far end first: a wrong guess mostly lies inside the region.
+  return !Holds(region, Along(inside, outside, high)) && Holds(region, Along(inside, outside, low));
 }
 
 // Where the segment from `inside` towards `outside` leaves the ellipse that

@@ -61,10 +61,12 @@ int PlaceMarking(long long marking) {
 // makes one, at the node's place, an arc with its route's points snapped as
 // the reader snaps them. An imported net's formulas are constants that name
 // no object, so an object takes its formulas as soon as it is made, not in a
-// second pass after every object exists.
+// second pass after every object exists; and an arc is joined to its place
+// and transition, made before it, as soon as it is made, not by looking
+// their names up once every object exists.
 class ObjectMaker {
  public:
-  explicit ObjectMaker(TKelDesigner& document) : document_(document) {}
+  ObjectMaker(TKelDesigner& document, std::size_t nodeCount) : document_(document) { nodes_.reserve(nodeCount); }
 
   void MakeNode(const PtNode& node) {
     if (node.kind == NodeKind::Place) {
@@ -72,21 +74,24 @@ class ObjectMaker {
       place.SetCapacity(model::kNoCapacityLimit);
       place.SetTokens(PlaceMarking(node.marking));
       place.SetPnml({std::string(node.id), node.label});
+      nodes_.push_back(&place);
     } else {
       auto& transition = Begin<model::TclsTransTimed>(node.name, NodeBox(node));
       SetConstantFormula(transition.Rate(), "1", 1);
       SetConstantFormula(transition.Delay(), "1", 1);
       transition.SetPnml({std::string(node.id), node.label});
+      nodes_.push_back(&transition);
     }
   }
 
   void MakeArc(const PlaceTransitionNet& net, const PtArc& arc) {
     ArcRoute(net, arc, route_);
     auto& link = Begin<model::TclsLinkNormal>(arc.name, RouteBox(route_));
-    link.SetEndNames(net.nodes[arc.from].name, net.nodes[arc.to].name);
+    link.JoinEnds(*nodes_[arc.from], *nodes_[arc.to]);
     const NumberText weight(arc.weight);
     SetConstantFormula(link.Weight(), weight.View(), static_cast<double>(arc.weight));
     const model::CanvasView& view = document_.View();
+    link.ReservePoints(route_.size());
     for (const RoutePoint& point : route_) {
       link.AddPoint(view.Snap(WholeUnits(point.at.x)), view.Snap(WholeUnits(point.at.y)), point.corner);
     }
@@ -109,23 +114,24 @@ class ObjectMaker {
   }
 
   TKelDesigner& document_;
+  std::vector<model::TKelNode*> nodes_;  // in the net's order
   std::vector<RoutePoint> route_;
 };
 
 void MakeObjects(TKelDesigner& document, const PlaceTransitionNet& net) {
-  ObjectMaker maker(document);
+  ObjectMaker maker(document, net.nodes.size());
   for (const PtNode& node : net.nodes) maker.MakeNode(node);
   for (const PtArc& arc : net.arcs) maker.MakeArc(net, arc);
 }
 
-// The end of a read: every object complete and joined to the objects it
-// names, the net drawn anew.
+// The end of a read: every object complete, the net drawn anew. The arcs
+// are joined already; the places and transitions hear that the read is done.
 void FinishLoading(TKelDesigner& document) {
   document.SetUpdateLock(false);
   for (int i = 0; i < document.ObjectCount(); ++i) {
     TKelObject& object = document.Objects(i);
     object.ClearFlag(model::sfLoading);
-    object.Loaded();
+    if (object.AsNode() != nullptr) object.Loaded();
   }
   document.GraphList().clear();
   // Every arc made itself the capture object when it was created.
