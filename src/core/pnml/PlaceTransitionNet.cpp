@@ -39,31 +39,48 @@ std::string_view RequiredId(const pugi::xml_node& element) {
   return id;
 }
 
-// The label's text, its pieces joined: a comment or processing instruction
-// may split it, and part of it may be CDATA.
-std::string LabelText(const pugi::xml_node& element, const char* label) {
-  std::string text;
-  for (const pugi::xml_node& piece : element.child(label).child("text").children()) {
-    if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata) text += piece.value();
+// The text of a label element, its pieces joined: a comment or processing
+// instruction may split it, and part of it may be CDATA. A text of one piece,
+// as nearly every file writes it, is a view of the parsed file; `joined`
+// holds one of several pieces.
+std::string_view LabelView(const pugi::xml_node& label, std::string& joined) {
+  std::string_view only;
+  int pieces = 0;
+  for (const pugi::xml_node& piece : label.child("text").children()) {
+    if (piece.type() != pugi::node_pcdata && piece.type() != pugi::node_cdata) continue;
+    if (++pieces == 1) {
+      only = piece.value();
+    } else {
+      if (pieces == 2) joined = only;
+      joined += piece.value();
+    }
   }
-  return text;
+  return pieces > 1 ? std::string_view(joined) : only;
 }
 
-std::string Trimmed(std::string text) {
+std::string LabelText(const pugi::xml_node& element, const char* label) {
+  std::string joined;
+  return std::string(LabelView(element.child(label), joined));
+}
+
+std::string_view Trimmed(std::string_view text) {
   const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-  text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), blank));
-  text.erase(std::find_if_not(text.rbegin(), text.rend(), blank).base(), text.end());
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   return text;
 }
 
 // A marking or weight: a non-negative integer, or the default when absent.
 long long CountLabel(const pugi::xml_node& element, const char* label, long long absent) {
-  if (!element.child(label)) return absent;
-  const std::string text = Trimmed(LabelText(element, label));
+  const pugi::xml_node labelElement = element.child(label);
+  if (!labelElement) return absent;
+  std::string joined;
+  const std::string_view text = Trimmed(LabelView(labelElement, joined));
   long long value = -1;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0) {
-    throw PnmlError("'" + text + "' is not a non-negative integer in <" + label + "> of " + Where(element));
+    throw PnmlError("'" + std::string(text) + "' is not a non-negative integer in <" + label + "> of " +
+                    Where(element));
   }
   return value;
 }
@@ -96,8 +113,8 @@ void AddNode(NetBeingRead& read, const pugi::xml_node& element, NodeKind kind) {
   if (kind == NodeKind::Place) node.marking = CountLabel(element, "initialMarking", 0);
   // The name first: it is what the modeller reads.
   node.label = LabelText(element, "name");
-  const std::string name = Trimmed(node.label);
-  node.name = name.empty() ? std::string(id) : name;
+  const std::string_view name = Trimmed(node.label);
+  node.name = name.empty() ? id : name;
   read.nodeAt.emplace(id, read.net.nodes.size());
   read.net.nodes.push_back(std::move(node));
 }
