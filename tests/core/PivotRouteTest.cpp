@@ -56,9 +56,10 @@ TEST(PivotRouteTest, ClippingToAConvexRegionEndsWhereTheSearchEnds) {
     CanvasView view;
     view.SetScale(scale);
     for (const Shape& shape : Shapes()) {
-      // Corners all around the shape, near and far, on whole pixels and off.
+      // Corners all around the shape, inside it, near and far, on whole pixels
+      // and off.
       for (int step = 0; step < 360; step += 7) {
-        for (const double distance : {19.0, 40.25, 83.0, 310.5}) {
+        for (const double distance : {4.0, 19.0, 40.25, 83.0, 310.5}) {
           const double radians = step * std::numbers::pi / 180;
           const PointF corner{shape.centre.x + distance * std::cos(radians),
                               shape.centre.y + distance * std::sin(radians)};

@@ -208,7 +208,10 @@ void ClipRouteEndOnConvex(const CanvasView& view, const Region* region, TPivotPo
                           PointF before) {
   if (region == nullptr) return;
   const PointF inside = Pixel(view, end), outside = Pixel(view, corner);
-  if (!Holds(*region, inside) || Holds(*region, outside)) return;
+  // With the centre inside, a proof that the border crosses the segment also
+  // proves the corner outside: in a convex region a corner inside would keep
+  // the whole segment inside.
+  if (!Holds(*region, inside)) return;
   const graphics::RectF box = region->BoundingBox();
   for (const PointF guess : {before, OnEllipseIn(box, inside, outside), OnBox(box, inside, outside)}) {
     const PointF target{RoundPixel(guess.x), RoundPixel(guess.y)};
