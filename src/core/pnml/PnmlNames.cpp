@@ -37,7 +37,8 @@ std::string ObjectNamer::NameFor(std::string_view wanted) {
 }
 
 void ObjectNamer::Reserve(std::size_t count) {
-  if (kSlotsPerName * count > taken_.size()) Grow(kSlotsPerName * count);
+  names_.reserve(count);
+  if (kSlotsPerName * count > slots_.size()) Grow(kSlotsPerName * count);
 }
 
 // FNV-1a.
@@ -48,29 +49,32 @@ std::uint64_t ObjectNamer::Hash(std::string_view folded) {
 }
 
 bool ObjectNamer::Take(const std::string& name) {
-  if (kSlotsPerName * (count_ + 1) > taken_.size()) Grow(kSlotsPerName * (count_ + 1));
+  if (kSlotsPerName * (names_.size() + 1) > slots_.size()) Grow(kSlotsPerName * (names_.size() + 1));
   std::string folded = Folded(name);
-  const std::size_t mask = taken_.size() - 1;
-  for (std::size_t slot = Hash(folded) & mask;; slot = (slot + 1) & mask) {
-    if (taken_[slot].empty()) {
-      taken_[slot] = std::move(folded);
-      ++count_;
+  const std::uint64_t hash = Hash(folded);
+  const auto top = static_cast<std::uint32_t>(hash >> 32);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    Slot& at = slots_[slot];
+    if (at.name == 0) {
+      names_.push_back(std::move(folded));
+      at = {static_cast<std::uint32_t>(names_.size()), top};
       return true;
     }
-    if (taken_[slot] == folded) return false;
+    if (at.hash == top && names_[at.name - 1] == folded) return false;
   }
 }
 
 void ObjectNamer::Grow(std::size_t slots) {
   std::size_t size = kFirstSlots;
   while (size < slots) size *= 2;
-  std::vector<std::string> old = std::exchange(taken_, std::vector<std::string>(size));
+  slots_.assign(size, Slot{});
   const std::size_t mask = size - 1;
-  for (std::string& folded : old) {
-    if (folded.empty()) continue;
-    std::size_t slot = Hash(folded) & mask;
-    while (!taken_[slot].empty()) slot = (slot + 1) & mask;
-    taken_[slot] = std::move(folded);
+  for (std::size_t index = 0; index < names_.size(); ++index) {
+    const std::uint64_t hash = Hash(names_[index]);
+    std::size_t slot = hash & mask;
+    while (slots_[slot].name != 0) slot = (slot + 1) & mask;
+    slots_[slot] = {static_cast<std::uint32_t>(index + 1), static_cast<std::uint32_t>(hash >> 32)};
   }
 }
 

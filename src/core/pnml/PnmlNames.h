@@ -26,12 +26,20 @@ class ObjectNamer {
   void Grow(std::size_t slots);
   static std::uint64_t Hash(std::string_view folded);
 
-  // The names given, folded to lower case, in one flat table probed in
-  // order: a net names tens of thousands of objects, and a set of strings
-  // would allocate, and later free, a node for each. An empty slot is free:
-  // no valid name is empty.
-  std::vector<std::string> taken_;  // a power of two in size, or empty
-  std::size_t count_ = 0;
+  // A slot of the table: which name holds it (its index in names_ plus one;
+  // 0 for a free slot) and the top of that name's hash, compared first.
+  struct Slot {
+    std::uint32_t name = 0;
+    std::uint32_t hash = 0;
+  };
+
+  // The names given, folded to lower case, in the order given, and a flat
+  // table of slots probed in order that finds them: a net names tens of
+  // thousands of objects, a set of strings would allocate, and later free, a
+  // node for each, and slots of eight bytes keep the probes within a small
+  // part of memory.
+  std::vector<std::string> names_;
+  std::vector<Slot> slots_;  // a power of two in size, or empty
 };
 
 }  // namespace tessaly::pnml
