@@ -122,9 +122,8 @@ BENCHMARK(BM_ImportWithLayout)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_ImportWithGraphics(benchmark::State& state) { Import(state, Files().drawn); }
 BENCHMARK(BM_ImportWithGraphics)->Unit(benchmark::kMillisecond);
 
-// The PNML read, laid out and named, written as net file text: the import
-// without the objects, which it makes from the same elements without the
-// text.
+// The PNML read, laid out and named, written as net file text: the net the
+// import makes, as text instead of objects.
 void BM_PnmlToNetText(benchmark::State& state) {
   std::ifstream in(Files().drawn, std::ios::binary);
   const std::string pnml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -1,9 +1,11 @@
 #pragma once
 
 // The net file element of each object of an imported P/T net: what the net
-// file would hold for it had the editor drawn it. The objects are made from
-// these elements by the objects' own reading, so that an imported net is
-// exactly the net of that file.
+// file would hold for it had the editor drawn it, and the geometry it holds.
+// The net file text of an imported net is written from these elements; the
+// import gives the objects the same properties through their setters
+// (ImportedObjects.h), so that an imported net is exactly the net of that
+// text.
 
 #include <vector>
 
