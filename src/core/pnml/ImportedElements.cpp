@@ -101,7 +101,17 @@ Point Border(const PtNode& node, Point to) {
 
 }  // namespace
 
-double WholeUnits(double value) { return static_cast<double>(std::llround(value)); }
+// std::llround's answer (halves away from zero) without its library call: a
+// net of tens of thousands of arcs rounds hundreds of thousands of values.
+// Below 2^52 the cut-off fraction is exact; beyond, every double is whole.
+double WholeUnits(double value) {
+  if (!(std::abs(value) < 0x1p52)) return static_cast<double>(std::llround(value));
+  const double whole = static_cast<double>(static_cast<long long>(value));
+  const double fraction = value - whole;
+  if (fraction >= 0.5) return whole + 1;
+  if (fraction <= -0.5) return whole - 1;
+  return whole;
+}
 
 ObjectBox NodeBox(const PtNode& node) {
   const Point size = node.kind == NodeKind::Place ? Point{kPlaceSize, kPlaceSize}
