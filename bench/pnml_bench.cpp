@@ -100,8 +100,8 @@ void SetBytes(benchmark::State& state, const fs::path& path) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(path)));
 }
 
-// The whole import into an empty document: file, PNML, net text, objects,
-// their references and the first refresh.
+// The whole import into an empty document: file, PNML, objects, their
+// references and the first refresh.
 void Import(benchmark::State& state, const fs::path& path) {
   RecordingHost host;
   for (auto _ : state) {
@@ -122,7 +122,8 @@ BENCHMARK(BM_ImportWithLayout)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_ImportWithGraphics(benchmark::State& state) { Import(state, Files().drawn); }
 BENCHMARK(BM_ImportWithGraphics)->Unit(benchmark::kMillisecond);
 
-// The first half of the import alone: PNML to net file text.
+// The PNML read, laid out and named, written as net file text: the net the
+// import makes, as text instead of objects.
 void BM_PnmlToNetText(benchmark::State& state) {
   std::ifstream in(Files().drawn, std::ios::binary);
   const std::string pnml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -196,11 +196,14 @@ void TclsLink::RemoveBend(double x, double y) {
 
 void TclsLink::Refresh() {
   ClearFlag(sfDirty);
+  // An end mostly stays where the last routing, or the file, put it.
+  const PointF sourceBefore = points_.empty() ? PointF{} : Pixel(*points_.front());
+  const PointF destinationBefore = points_.empty() ? PointF{} : Pixel(*points_.back());
   PlaceEndsAtCentres();
   MoveHandlesToMidpoints();
   if (!HasFlag(sfPending)) {
-    ClipAtSource();
-    ClipAtDestination();
+    ClipAtSource(sourceBefore);
+    ClipAtDestination(destinationBefore);
     MoveHandlesToMidpoints();
     KeepRoutedShape();
   }
@@ -225,14 +228,15 @@ void TclsLink::PlaceEndsAtCentres() {
 
 void TclsLink::MoveHandlesToMidpoints() { model::MoveHandlesToMidpoints(points_, grabbed_); }
 
-void TclsLink::ClipAtSource() {
+// The ends lie on places and transitions, whose regions are convex.
+void TclsLink::ClipAtSource(PointF before) {
   if (source_ == nullptr || points_.size() < 2) return;
-  ClipRouteEnd(View(), source_->GetRegion(), *points_.front(), CornerAfterStart(points_));
+  ClipRouteEndOnConvex(View(), source_->GetRegion(), *points_.front(), CornerAfterStart(points_), before);
 }
 
-void TclsLink::ClipAtDestination() {
+void TclsLink::ClipAtDestination(PointF before) {
   if (destination_ == nullptr || points_.size() < 3) return;
-  ClipRouteEnd(View(), destination_->GetRegion(), *points_.back(), CornerBeforeEnd(points_));
+  ClipRouteEndOnConvex(View(), destination_->GetRegion(), *points_.back(), CornerBeforeEnd(points_), before);
 }
 
 // Every inner point gets its handle now, since route editing looks for the

@@ -183,6 +183,13 @@ std::string TclsLinkFlow::OwnEndRule(const TKelObject* object) const {
 
 // --- the document's view
 
+void TclsLink::JoinEnds(TKelNode& source, TKelNode& destination) {
+  sourceName_ = source.Name();
+  destinationName_ = destination.Name();
+  AttachEnd(source_, &source);
+  AttachEnd(destination_, &destination);
+}
+
 void TclsLink::Loaded() {
   AttachEnd(source_, JoinableNode(Document().FindObject(sourceName_)));
   AttachEnd(destination_, JoinableNode(Document().FindObject(destinationName_)));

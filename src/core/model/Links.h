@@ -63,6 +63,12 @@ class TclsLink : public TKelObject, public IVariableSource {
   // that the arc is written back with the names it was read with.
   const std::string& SourceName() const { return sourceName_; }
   const std::string& DestinationName() const { return destinationName_; }
+  // Joins an arc being read to its ends at once, as Loaded would join it to
+  // the objects of their names: for a reader that makes the ends first and
+  // knows them, so that the arc needs no Loaded.
+  void JoinEnds(TKelNode& source, TKelNode& destination);
+  // Room for the route's points, for a reader that knows how many it has.
+  void ReservePoints(std::size_t count) { points_.reserve(count); }
 
   // --- TKelObject
   std::string_view GetKindName() const override { return "Link"; }
@@ -120,8 +126,9 @@ class TclsLink : public TKelObject, public IVariableSource {
   // Routing steps of Refresh.
   void PlaceEndsAtCentres();
   void MoveHandlesToMidpoints();
-  void ClipAtSource();
-  void ClipAtDestination();
+  // Each end is clipped knowing the pixel it stood on before the routing.
+  void ClipAtSource(graphics::PointF before);
+  void ClipAtDestination(graphics::PointF before);
   void KeepRoutedShape();
   void BuildRegion() const;
   void UpdateBoundsFromPoints();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "formula/ExtendedArithmetic.h"
 #include "model/CanvasView.h"
@@ -17,6 +18,13 @@ namespace {
 constexpr double kClipPrecision = 0.05;
 // More halvings than any pair of doubles needs to meet.
 constexpr int kMostClipSteps = 2200;
+// Coordinates beyond this many pixels are left to the search: there two
+// neighbouring doubles may lie further apart than its precision.
+constexpr double kLargestShortcutPixel = 1e6;
+// How far inside its pixel's edges the border must cross for the search to
+// end in that pixel: the search stops within kClipPrecision of the border,
+// and a little more keeps the answer clear of rounding in the region tests.
+constexpr double kShortcutMargin = kClipPrecision + 0.01;
 // Half the side of the square around an inner point, half the width of the
 // band along a segment, in pixels.
 constexpr double kHandleHalf = 5;
@@ -129,6 +137,91 @@ void ClipRouteEnd(const CanvasView& view, const Region* region, TPivotPoint& end
   }
   end.X = view.ToModelX(RoundPixel(middle.x));
   end.Y = view.ToModelY(RoundPixel(middle.y));
+}
+
+namespace {
+
+// The parameters t (0 at `from`, 1 at `to`) between which the segment's
+// coordinate from + t (to - from) stays within `half` of `centre`; empty
+// (low > high) when it never does.
+struct Span {
+  double low = 0;
+  double high = 1;
+};
+
+Span WithinOf(double from, double to, double centre, double half) {
+  const double delta = to - from;
+  if (delta == 0) return std::abs(from - centre) <= half ? Span{} : Span{1, 0};
+  const double a = (centre - half - from) / delta, b = (centre + half - from) / delta;
+  return {std::min(a, b), std::max(a, b)};
+}
+
+PointF Along(PointF from, PointF to, double t) { return {from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)}; }
+
+bool Small(PointF p) { return std::abs(p.x) < kLargestShortcutPixel && std::abs(p.y) < kLargestShortcutPixel; }
+
+// Whether the search from `inside` towards `outside` would end in the pixel
+// `target`: in a convex region the border crosses the segment once, and the
+// search ends within kClipPrecision of that crossing. When the segment's
+// stretch that keeps a margin inside the target pixel starts inside the
+// region and ends outside it, the crossing lies on that stretch, and every
+// point within kClipPrecision of it rounds to the target.
+bool SearchEndsIn(const Region& region, PointF inside, PointF outside, PointF target) {
+  if (!Small(inside) || !Small(outside) || !Small(target)) return false;
+  const double half = 0.5 - kShortcutMargin;
+  const Span x = WithinOf(inside.x, outside.x, target.x, half);
+  const Span y = WithinOf(inside.y, outside.y, target.y, half);
+  const double low = std::max({x.low, y.low, 0.0}), high = std::min({x.high, y.high, 1.0});
+  if (!(low < high)) return false;
+  // The far end first: a wrong guess mostly lies inside the region.
+  return !Holds(region, Along(inside, outside, high)) && Holds(region, Along(inside, outside, low));
+}
+
+// Where the segment from `inside` towards `outside` leaves the ellipse that
+// fills the box (a place's region is one), and where it leaves the box itself
+// (an upright transition's region is one): guesses, each tested before use.
+PointF OnEllipseIn(const graphics::RectF& box, PointF inside, PointF outside) {
+  const double rx = (box.right - box.left) / 2, ry = (box.bottom - box.top) / 2;
+  if (rx <= 0 || ry <= 0) return inside;
+  const double ux = (inside.x - (box.left + rx)) / rx, uy = (inside.y - (box.top + ry)) / ry;
+  const double vx = (outside.x - inside.x) / rx, vy = (outside.y - inside.y) / ry;
+  const double a = vx * vx + vy * vy, b = ux * vx + uy * vy, c = ux * ux + uy * uy - 1;
+  const double discriminant = b * b - a * c;
+  if (a == 0 || discriminant < 0) return inside;
+  return Along(inside, outside, (-b + std::sqrt(discriminant)) / a);
+}
+
+PointF OnBox(const graphics::RectF& box, PointF inside, PointF outside) {
+  const auto leaving = [](double from, double to, double low, double high) {
+    if (to > from) return (high - from) / (to - from);
+    if (to < from) return (low - from) / (to - from);
+    return std::numeric_limits<double>::infinity();
+  };
+  const double t = std::min(leaving(inside.x, outside.x, box.left, box.right),
+                            leaving(inside.y, outside.y, box.top, box.bottom));
+  return std::isfinite(t) ? Along(inside, outside, t) : inside;
+}
+
+}  // namespace
+
+void ClipRouteEndOnConvex(const CanvasView& view, const Region* region, TPivotPoint& end, const TPivotPoint& corner,
+                          PointF before) {
+  if (region == nullptr) return;
+  const PointF inside = Pixel(view, end), outside = Pixel(view, corner);
+  // With the centre inside, a proof that the border crosses the segment also
+  // proves the corner outside: in a convex region a corner inside would keep
+  // the whole segment inside.
+  if (!Holds(*region, inside)) return;
+  const graphics::RectF box = region->BoundingBox();
+  for (const PointF guess : {before, OnEllipseIn(box, inside, outside), OnBox(box, inside, outside)}) {
+    const PointF target{RoundPixel(guess.x), RoundPixel(guess.y)};
+    if (SearchEndsIn(*region, inside, outside, target)) {
+      end.X = view.ToModelX(target.x);
+      end.Y = view.ToModelY(target.y);
+      return;
+    }
+  }
+  ClipRouteEnd(view, region, end, corner);
 }
 
 std::vector<PointF> PlaceHandles(const CanvasView& view, PivotPoints& points) {

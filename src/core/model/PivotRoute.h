@@ -41,6 +41,17 @@ const TPivotPoint& CornerBeforeEnd(const PivotPoints& points);
 void ClipRouteEnd(const CanvasView& view, const graphics::Region* region, TPivotPoint& end,
                   const TPivotPoint& corner);
 
+// ClipRouteEnd for the convex region of a place or transition, given the
+// pixel where the end stood before (where the last routing left it). That
+// pixel, and where the segment leaves the ellipse filling the region's box or
+// the box itself, are tried in turn: when the border crosses the segment
+// inside the pixel, far enough from its edges that the search could end in no
+// other pixel, the end goes there without the search. The end lands where the
+// search would put it, found with a few region tests instead of a dozen or
+// more.
+void ClipRouteEndOnConvex(const CanvasView& view, const graphics::Region* region, TPivotPoint& end,
+                          const TPivotPoint& corner, graphics::PointF before);
+
 // Gives each inner point its handle square (route editing finds the point
 // under the pointer by them) and returns every point's pixel position.
 std::vector<graphics::PointF> PlaceHandles(const CanvasView& view, PivotPoints& points);

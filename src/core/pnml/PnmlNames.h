@@ -4,9 +4,11 @@
 // letter or underscore followed by letters, digits and underscores, so that a
 // formula can say NAME_TOKENS. Names are unique without regard to case.
 
-#include <set>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessaly::pnml {
 
@@ -15,9 +17,29 @@ class ObjectNamer {
   // The wanted text made valid (every other character becomes '_', a leading
   // digit gets a '_' before it) and, when taken, suffixed "_2", "_3" ...
   std::string NameFor(std::string_view wanted);
+  // Room for `count` names without growing.
+  void Reserve(std::size_t count);
 
  private:
-  std::set<std::string> taken_;  // folded to lower case
+  // Takes the name unless it is taken; whether it was free.
+  bool Take(const std::string& name);
+  void Grow(std::size_t slots);
+  static std::uint64_t Hash(std::string_view folded);
+
+  // A slot of the table: which name holds it (its index in names_ plus one;
+  // 0 for a free slot) and the top of that name's hash, compared first.
+  struct Slot {
+    std::uint32_t name = 0;
+    std::uint32_t hash = 0;
+  };
+
+  // The names given, folded to lower case, in the order given, and a flat
+  // table of slots probed in order that finds them: a net names tens of
+  // thousands of objects, a set of strings would allocate, and later free, a
+  // node for each, and slots of eight bytes keep the probes within a small
+  // part of memory.
+  std::vector<std::string> names_;
+  std::vector<Slot> slots_;  // a power of two in size, or empty
 };
 
 }  // namespace tessaly::pnml
