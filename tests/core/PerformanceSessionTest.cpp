@@ -296,6 +296,11 @@ TEST_F(PerformanceSessionTest, TransientAbsorptionAndNormalisation) {
   }
 }
 
+TEST(TransientPasses, ATimeGridOfAChainOfHalfAMillionMarkingsTakesOnePass) {
+  EXPECT_GE(TimesPerPass(454475), 21u);
+  EXPECT_EQ(TimesPerPass(100000000), kTimesPerPass);  // beyond the memory, the floor
+}
+
 // More time points than one pass over the terms sums: each pass's points
 // land at their own index.
 TEST_F(PerformanceSessionTest, ManyTimePointsTakeSeveralPasses) {

@@ -11,6 +11,11 @@
 
 namespace tessaly::performance {
 
+std::size_t TimesPerPass(std::size_t markings) {
+  const std::size_t fitting = kPassSumsBytes / (std::max<std::size_t>(markings, 1) * sizeof(long double));
+  return std::max(kTimesPerPass, fitting);
+}
+
 std::vector<std::string> TransientSession::Argument2Choices() const { return arguments_.Choices(); }
 
 void TransientSession::ChooseArgument2(const std::string& text) {
@@ -80,8 +85,9 @@ void TransientSession::Run(const std::vector<double>& times, const std::vector<d
       engine_.BuildGenerator();
       progress_.SetStatus(kUniformizeStatus);
       chain_ = Uniformize(engine_.Q(), Normalization());
-      for (std::size_t first = 0; first < times.size() && !breakRequested_; first += kTimesPerPass) {
-        if (!EvaluatePass(times, first, std::min(times.size(), first + kTimesPerPass), i)) break;
+      const std::size_t perPass = TimesPerPass(static_cast<std::size_t>(engine_.Q().size));
+      for (std::size_t first = 0; first < times.size() && !breakRequested_; first += perPass) {
+        if (!EvaluatePass(times, first, std::min(times.size(), first + perPass), i)) break;
       }
       values2_[static_cast<std::size_t>(i)] = points2[static_cast<std::size_t>(i)];
       breakAware_->ProcessEvents();
