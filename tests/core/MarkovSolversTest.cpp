@@ -288,6 +288,17 @@ TEST(Seidel, ASpentBudgetAboveThePrecisionIsNoAnswer) {
   for (int m = 0; m < 6; ++m) EXPECT_NEAR(pi[m], chain.expected[m], 1e-5);
 }
 
+TEST(Seidel, GivesUpAsSoonAsItsPaceCannotReachThePrecision) {
+  // On the grid the residual falls by a few per cent a sweep: 1e-13 is
+  // hundreds of sweeps away, so a budget of 40 ends in a rejection whether
+  // it is spent or not; the iteration sees it well before the end.
+  RecordingProgress progress;
+  std::vector<double> pi;
+  EXPECT_EQ(SolveSeidel(Grid().q, {1e-13, 40}, pi, progress), SolveOutcome::Rejected);
+  EXPECT_TRUE(pi.empty());
+  EXPECT_LT(progress.dispatches, 20);  // one a sweep
+}
+
 TEST(Krylov, RejectsAChainWithoutASingleAnswer) {
   Progress progress;
   std::vector<double> pi{7.0};
