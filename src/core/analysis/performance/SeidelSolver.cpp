@@ -163,7 +163,7 @@ class ConvergenceWatch {
 }  // namespace
 
 SolveOutcome SolveSeidel(const Generator& q, const SeidelSettings& settings, std::vector<double>& probabilities,
-                         Progress& progress) {
+                         Progress& progress, std::vector<double>* lastIterate) {
   const int size = q.size;
   if (size <= 0) return SolveOutcome::Rejected;
   const int last = size - 1;
@@ -227,8 +227,10 @@ SolveOutcome SolveSeidel(const Generator& q, const SeidelSettings& settings, std
       if (j == 1 || i == 0) tracker.Evaluate(atLeastOne, belowPrecision);
       if (i == 0 && j > 0) {
         tracker.EvaluateEveryRow(true);
-        if (!atLeastOne && !belowPrecision && watch.Hopeless(tracker.Largest(), (budget - j) / size))
+        if (!atLeastOne && !belowPrecision && watch.Hopeless(tracker.Largest(), (budget - j) / size)) {
+          if (lastIterate) *lastIterate = x;
           return SolveOutcome::Rejected;
+        }
       }
       ++j;
       if (j > 1 && atLeastOne) {
@@ -245,7 +247,10 @@ SolveOutcome SolveSeidel(const Generator& q, const SeidelSettings& settings, std
     // it reached the precision: an iteration still wandering (a periodic
     // chain makes it oscillate for ever) can sum to 1 and be plainly wrong.
     if (j > budget) {
-      if (!belowPrecision) return SolveOutcome::Rejected;
+      if (!belowPrecision) {
+        if (lastIterate) *lastIterate = x;
+        return SolveOutcome::Rejected;
+      }
       break;
     }
     if (successful || s + 1 > size - 1) break;

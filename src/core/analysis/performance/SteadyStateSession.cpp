@@ -42,12 +42,15 @@ SolveOutcome SteadyStateSession::SolveSteadyState() {
       settings.precision = precision;
       settings.sweeps = sweeps;
     }
-    const SolveOutcome outcome = SolveSeidel(engine_.Q(), settings, probabilities, *breakAware_);
+    std::vector<double> seidelIterate;
+    const SolveOutcome outcome = SolveSeidel(engine_.Q(), settings, probabilities, *breakAware_, &seidelIterate);
     if (outcome == SolveOutcome::Solved || outcome == SolveOutcome::Stopped) return outcome;
     // BiCGSTAB reaches the precision at any size in about the time of a few
     // dozen sweeps, where finding out that an elimination would not fit
     // costs its whole ordering; Gauss stays for what the iteration rejects.
-    const SolveOutcome krylov = SolveKrylov(engine_.Q(), settings.precision, probabilities, *breakAware_);
+    // It starts from where Seidel stopped, when Seidel got somewhere.
+    const SolveOutcome krylov =
+        SolveKrylov(engine_.Q(), settings.precision, probabilities, *breakAware_, &seidelIterate);
     if (krylov == SolveOutcome::Solved || krylov == SolveOutcome::Stopped) return krylov;
   }
   return SolveGauss(engine_.Q(), probabilities, *breakAware_);
