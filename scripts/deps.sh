@@ -15,6 +15,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   libeigen3-dev  # the iterative steady-state solver
   libsuitesparse-dev  # UMFPACK, the yardstick of the Gauss benchmark
+  python3-scipy  # the reference of bench/scipy_steady.py
   4ti2  # its zsolve is the tests' independent check of the invariants
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
