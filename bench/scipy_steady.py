@@ -10,14 +10,20 @@ augmented system (Matrix Market) with our answer, and prints our processor
 seconds and peak memory: Gauss for N <= 2, the Seidel run (Seidel, then
 BiCGSTAB) beyond. Then solves the same system with SciPy's sparse direct
 solver (scipy.sparse.linalg.spsolve, SuperLU) in a process of its own, so
-that its peak memory is its own, and compares the answers. The conversion
+that its peak memory is its own (and at most CPU_LIMIT_SECONDS of
+processor time), and compares the answers. The conversion
 to compressed columns is outside SciPy's timing. Needs python3-scipy.
 """
 
 import os
+import resource
+import signal
 import subprocess
 import sys
 import tempfile
+
+# SuperLU's fill on the larger Kanban chains takes longer than anyone waits.
+CPU_LIMIT_SECONDS = 600
 
 SOLVE = r"""
 import resource, sys, time
@@ -54,7 +60,16 @@ def compare(bench, n, folder):
                                   capture_output=True, text=True).stdout)
     print(f"Kanban N = {n}: {ours['markings']} markings")
     print(f"  tessaly {ours['method']:<18} {float(ours['solve_seconds']):9.3f} s CPU  {float(ours['peak_MB']):8.1f} MB peak")
-    run = subprocess.run([sys.executable, "-c", SOLVE, system], capture_output=True, text=True)
+    limit = CPU_LIMIT_SECONDS
+
+    def capped():
+        resource.setrlimit(resource.RLIMIT_CPU, (limit, limit))
+
+    run = subprocess.run([sys.executable, "-c", SOLVE, system], capture_output=True, text=True, preexec_fn=capped)
+    if run.returncode == -signal.SIGXCPU or run.returncode == -signal.SIGKILL:
+        peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
+        print(f"  scipy spsolve            did not finish within {limit} s CPU (peak of the runs so far {peak:.1f} MB)")
+        return
     if run.returncode != 0:
         print(f"  scipy spsolve failed: {run.stderr.strip().splitlines()[-1] if run.stderr.strip() else run.returncode}")
         return
