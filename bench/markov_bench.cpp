@@ -4,10 +4,13 @@
 // The chain is made here by a breadth-first search over the net of
 // KanbanNet.h, apart from the reachability build.
 //
-//   markov_bench --export-system=FILE   writes the N = 2 augmented system
-//       (Matrix Market coordinates, right-hand side e_(N-1)) and our Gauss
-//       answer beside it (FILE.answer), times our Gauss and prints
-//       "gauss_seconds <best of 5>"; scipy_steady.py solves the same system.
+//   markov_bench --export-system=FILE [--kanban=N]   writes the augmented
+//       system of Kanban N (2 unless given; Matrix Market coordinates,
+//       right-hand side e_(N-1)) and our answer beside it (FILE.answer):
+//       Gauss for N <= 2 (best of 5), the Seidel run (Seidel, then BiCGSTAB)
+//       beyond, where the factors would not fit. Prints the processor
+//       seconds of the solve and the peak memory; scipy_steady.py solves the
+//       same system.
 //   markov_bench --peak-memory=N        runs Seidel on N alone and prints the
 //       process's peak resident set (getrusage) before and after.
 //   markov_bench --transient-memory=N   the same for the transient solution
@@ -18,9 +21,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -111,8 +116,25 @@ void BM_TransientKanban(benchmark::State& state) {
 }
 BENCHMARK(BM_TransientKanban)->Arg(2)->Unit(benchmark::kMillisecond);
 
-int ExportSystem(const std::string& file) {
-  const Generator& q = Kanban(2);
+// What the steady-state run answers with Seidel chosen: Seidel, then
+// BiCGSTAB when Seidel is rejected.
+SolveOutcome SolveAsSeidelRun(const Generator& q, std::vector<double>& pi, tessaly::Progress& progress) {
+  const SeidelSettings settings;
+  std::vector<double> seidelIterate;
+  const SolveOutcome outcome = SolveSeidel(q, settings, pi, progress, &seidelIterate);
+  if (outcome != SolveOutcome::Rejected) return outcome;
+  return SolveKrylov(q, settings.precision, pi, progress, &seidelIterate);
+}
+
+double ProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+int ExportSystem(const std::string& file, int n) {
+  const Generator& q = Kanban(n);
   const int size = q.size;
   std::ofstream out(file);
   // The augmented system: row r < N-1 is column r of Q, the last row all ones.
@@ -133,15 +155,20 @@ int ExportSystem(const std::string& file) {
       out << line;
     }
   }
+  rows.clear();
+  rows.shrink_to_fit();
+  // Gauss where its factors fit (N <= 2), else the Seidel run's answer.
+  const bool gauss = n <= 2;
   tessaly::Progress progress;
   std::vector<double> pi;
   double best = 1e300;
-  for (int run = 0; run < 5; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    const SolveOutcome outcome = SolveGauss(q, pi, progress);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const int runs = gauss ? 5 : 1;
+  for (int run = 0; run < runs; ++run) {
+    const double start = ProcessorSeconds();
+    const SolveOutcome outcome = gauss ? SolveGauss(q, pi, progress) : SolveAsSeidelRun(q, pi, progress);
+    const double seconds = ProcessorSeconds() - start;
     if (outcome != SolveOutcome::Solved) {
-      std::printf("gauss failed: %s\n", Name(outcome));
+      std::printf("%s failed: %s\n", gauss ? "gauss" : "seidel run", Name(outcome));
       return 1;
     }
     best = std::min(best, seconds);
@@ -151,7 +178,8 @@ int ExportSystem(const std::string& file) {
     std::snprintf(line, sizeof line, "%.17g\n", v);
     answer << line;
   }
-  std::printf("markings %d\ngauss_seconds %.6f\n", size, best);
+  std::printf("markings %d\nmethod %s\nsolve_seconds %.6f\npeak_MB %.1f\n", size, gauss ? "Gauss" : "Seidel->BiCGSTAB",
+              best, PeakMegabytes());
   return 0;
 }
 
@@ -204,8 +232,15 @@ int PeakMemory(int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  int kanban = 2;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--kanban=", 9) == 0) kanban = std::atoi(argv[i] + 9);
+  if (kanban < 1 || kanban > 4) {
+    std::fprintf(stderr, "--kanban is 1 to 4\n");
+    return 2;
+  }
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--export-system=", 16) == 0) return ExportSystem(argv[i] + 16);
+    if (std::strncmp(argv[i], "--export-system=", 16) == 0) return ExportSystem(argv[i] + 16, kanban);
     if (std::strncmp(argv[i], "--peak-memory=", 14) == 0) return PeakMemory(std::atoi(argv[i] + 14));
     if (std::strncmp(argv[i], "--transient-memory=", 19) == 0) return TransientPeakMemory(std::atoi(argv[i] + 19));
   }

@@ -5,6 +5,7 @@
 #   scripts/deps.sh          what the build, the tests and the editor need
 #   scripts/deps.sh --fuzz   also clang and its sanitizer runtime, for fuzz/,
 #                            and time, which scripts/fuzz.sh measures with
+#   scripts/deps.sh --bench  also SciPy, the reference of bench/scipy_steady.py
 set -euo pipefail
 
 packages=(
@@ -17,9 +18,10 @@ packages=(
   libsuitesparse-dev  # UMFPACK, the yardstick of the Gauss benchmark
   4ti2  # its zsolve is the tests' independent check of the invariants
 )
-if [[ "${1:-}" == "--fuzz" ]]; then
-  packages+=(clang libclang-rt-14-dev time)
-fi
+case "${1:-}" in
+  --fuzz) packages+=(clang libclang-rt-14-dev time) ;;
+  --bench) packages+=(python3-scipy) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -288,6 +288,32 @@ TEST(Seidel, ASpentBudgetAboveThePrecisionIsNoAnswer) {
   for (int m = 0; m < 6; ++m) EXPECT_NEAR(pi[m], chain.expected[m], 1e-5);
 }
 
+TEST(Seidel, GivesUpAsSoonAsItsPaceCannotReachThePrecision) {
+  // On the grid the residual falls by a few per cent a sweep: 1e-13 is
+  // hundreds of sweeps away, so a budget of 40 ends in a rejection whether
+  // it is spent or not; the iteration sees it well before the end.
+  RecordingProgress progress;
+  std::vector<double> pi;
+  EXPECT_EQ(SolveSeidel(Grid().q, {1e-13, 40}, pi, progress), SolveOutcome::Rejected);
+  EXPECT_TRUE(pi.empty());
+  EXPECT_LT(progress.dispatches, 20);  // one a sweep
+}
+
+TEST(Krylov, StartsFromWhereSeidelStoppedOrFromNothing) {
+  const ChainCase chain = Grid();
+  Progress progress;
+  std::vector<double> pi, seidelIterate;
+  ASSERT_EQ(SolveSeidel(chain.q, {1e-13, 40}, pi, progress, &seidelIterate), SolveOutcome::Rejected);
+  ASSERT_EQ(seidelIterate.size(), chain.expected.size());
+  // Seidel's iterate, then starts that give nothing to scale or do not fit.
+  const std::vector<std::vector<double>> starts{seidelIterate, std::vector<double>(chain.expected.size(), 0.0), {1.0}};
+  for (const std::vector<double>& start : starts) {
+    pi.clear();
+    ASSERT_EQ(SolveKrylov(chain.q, 1e-12, pi, progress, &start), SolveOutcome::Solved) << start.size();
+    for (std::size_t m = 0; m < pi.size(); ++m) EXPECT_NEAR(pi[m], chain.expected[m], 1e-10) << m;
+  }
+}
+
 TEST(Krylov, RejectsAChainWithoutASingleAnswer) {
   Progress progress;
   std::vector<double> pi{7.0};

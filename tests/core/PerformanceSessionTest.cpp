@@ -362,6 +362,11 @@ TEST_F(PerformanceSessionTest, TransientAbsorptionAndNormalisation) {
   }
 }
 
+TEST(TransientPasses, ATimeGridOfAChainOfHalfAMillionMarkingsTakesOnePass) {
+  EXPECT_GE(TimesPerPass(454475), 21u);
+  EXPECT_EQ(TimesPerPass(100000000), kTimesPerPass);  // beyond the memory, the floor
+}
+
 // More time points than one pass over the terms sums: each pass's points
 // land at their own index.
 TEST_F(PerformanceSessionTest, ManyTimePointsTakeSeveralPasses) {
@@ -372,6 +377,8 @@ TEST_F(PerformanceSessionTest, ManyTimePointsTakeSeveralPasses) {
   Join<TclsLinkNormal>(t1, p2, 1);
   RecordingProgress progress;
   TransientSession session(doc, progress, BuildGraph());
+  // On a machine with this little memory, a pass holds the fewest points.
+  session.Engine().SetMemoryBudget(1000);
   ASSERT_TRUE(session.Open());
   session.AddItem(MeasureKind::TokensCount, "p2");
   const int points = static_cast<int>(2 * kTimesPerPass + 3);

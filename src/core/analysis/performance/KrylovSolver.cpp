@@ -28,9 +28,14 @@ namespace {
 
 using RowMatrix = Eigen::SparseMatrix<double, Eigen::RowMajor>;
 
-// The iteration stops at this relative residual of B y = -c, well below what
-// the precision test asks of the probabilities.
-constexpr double kRelativeTolerance = 1e-13;
+// The iteration stops at a relative residual of B y = -c well below what the
+// precision test asks of the probabilities: four orders of magnitude below
+// the precision, within these bounds. Each order costs a few iterations of a
+// pass over the matrix and its factors.
+constexpr double kTightestTolerance = 1e-13, kLoosestTolerance = 1e-10, kToleranceMargin = 1e-4;
+double RelativeTolerance(double precision) {
+  return std::clamp(precision * kToleranceMargin, kTightestTolerance, kLoosestTolerance);
+}
 constexpr int kMaximumIterations = 2000;
 
 struct BalanceSystem {
@@ -72,7 +77,23 @@ double AugmentedResidual(const Generator& q, const CompressedRows& into, const s
   return std::max(residual, std::fabs(sum - 1.0));
 }
 
-SolveOutcome Solve(const Generator& q, double precision, std::vector<double>& probabilities, Progress& progress) {
+// y = x_0..x_(N-2) times the factor that fits B y = rhs best (least
+// squares along x), so that a start whose mass sits wrongly on the last
+// marking, as Seidel's normalisation leaves it, is not taken at its scale;
+// empty when x gives nothing to scale.
+Eigen::VectorXd ScaledGuess(const BalanceSystem& s, const std::vector<double>& x) {
+  const auto n = s.b.rows();
+  if (static_cast<Eigen::Index>(x.size()) != n + 1) return {};
+  const Eigen::VectorXd y = Eigen::Map<const Eigen::VectorXd>(x.data(), n);
+  const Eigen::VectorXd by = s.b * y;
+  const double fit = by.squaredNorm();
+  const double factor = fit > 0 ? by.dot(s.rhs) / fit : 0.0;
+  if (!std::isfinite(factor) || !(factor > 0) || !y.allFinite()) return {};
+  return factor * y;
+}
+
+SolveOutcome Solve(const Generator& q, double precision, std::vector<double>& probabilities, Progress& progress,
+                   const std::vector<double>* start) {
   const int n = q.size - 1;
   for (int i = 0; i < n; ++i)
     if (q.diagonal[i] == 0 || !std::isfinite(q.diagonal[i])) return SolveOutcome::Rejected;
@@ -80,7 +101,7 @@ SolveOutcome Solve(const Generator& q, double precision, std::vector<double>& pr
   const BalanceSystem system = MakeBalanceSystem(q, into);
 
   Eigen::BiCGSTAB<RowMatrix, IncompleteLU> solver;
-  solver.setTolerance(kRelativeTolerance);
+  solver.setTolerance(RelativeTolerance(precision));
   solver.setMaxIterations(kMaximumIterations);
   solver.compute(system.b);
   if (solver.info() != Eigen::Success) return SolveOutcome::Rejected;
@@ -90,7 +111,13 @@ SolveOutcome Solve(const Generator& q, double precision, std::vector<double>& pr
   // time and stall the convergence.
   // Short of its own tolerance the iteration may still be within the
   // precision: the residual test below decides.
-  const Eigen::VectorXd y = solver.solve(system.rhs);
+  const Eigen::VectorXd guess = start ? ScaledGuess(system, *start) : Eigen::VectorXd();
+  Eigen::VectorXd y;
+  if (guess.size() > 0) {
+    y = solver.solveWithGuess(system.rhs, guess);
+  } else {
+    y = solver.solve(system.rhs);
+  }
   if (solver.info() != Eigen::Success && solver.info() != Eigen::NoConvergence) return SolveOutcome::Rejected;
   progress.ProcessEvents();
   if (progress.StopRequested()) return SolveOutcome::Stopped;
@@ -109,7 +136,7 @@ SolveOutcome Solve(const Generator& q, double precision, std::vector<double>& pr
 }  // namespace
 
 SolveOutcome SolveKrylov(const Generator& q, double precision, std::vector<double>& probabilities,
-                         Progress& progress) {
+                         Progress& progress, const std::vector<double>* start) {
   progress.SetStatus(kKrylovStatus);
   if (q.size <= 0) return SolveOutcome::Rejected;
   if (q.size == 1) {
@@ -117,7 +144,7 @@ SolveOutcome SolveKrylov(const Generator& q, double precision, std::vector<doubl
     return SolveOutcome::Solved;
   }
   try {
-    return Solve(q, precision, probabilities, progress);
+    return Solve(q, precision, probabilities, progress, start);
   } catch (const std::bad_alloc&) {
     return SolveOutcome::OutOfMemory;
   }

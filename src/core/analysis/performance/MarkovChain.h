@@ -74,9 +74,11 @@ struct SeidelSettings {
 
 // The Gauss-Seidel iteration on the same system with restarts, the residual
 // rule and the sum check; Rejected means the caller falls back to
-// SolveKrylov, then to Gauss.
+// SolveKrylov, then to Gauss. When an attempt that did not diverge is
+// rejected, its last iterate goes to `lastIterate` (if given), a start for
+// the fallback.
 SolveOutcome SolveSeidel(const Generator& q, const SeidelSettings& settings, std::vector<double>& probabilities,
-                         Progress& progress);
+                         Progress& progress, std::vector<double>* lastIterate = nullptr);
 
 // Stationary probabilities by BiCGSTAB with an incomplete LU factorisation,
 // for the chains Seidel leaves above the precision, before Gauss is tried. Solved only when the augmented system's residual
@@ -84,8 +86,10 @@ SolveOutcome SolveSeidel(const Generator& q, const SeidelSettings& settings, std
 // Shows kKrylovStatus; events after the factorisation and after the
 // iteration, where a stop is seen. Probabilities are written only when Solved.
 inline constexpr const char* kKrylovStatus = "Now : Seidel did not converge. Solving by BiCGSTAB.";
+// A `start` of N entries (Seidel's last iterate) is the first guess, scaled
+// to fit the balance equations best; without one the iteration starts at 0.
 SolveOutcome SolveKrylov(const Generator& q, double precision, std::vector<double>& probabilities,
-                         Progress& progress);
+                         Progress& progress, const std::vector<double>* start = nullptr);
 
 // The status lines of the transient solution.
 inline constexpr const char* kUniformizeStatus = "Now: Filling stochastic matrix";

@@ -54,18 +54,33 @@ class ResidualTracker {
   void Set(int c, double value) {
     AddToSum(value - x[c]);
     x[c] = value;
+    if (everyRow_) return;
     // Column c of A: the diagonal, and every marking that c's arcs enter.
     if (c < last_) Touch(c);
     for (std::int64_t p = q_.offDiagonal.rowStart[c]; p < q_.offDiagonal.rowStart[c + 1]; ++p)
       if (const int i = q_.offDiagonal.column[p]; i < last_) Touch(i);
   }
 
+  // R itself, as of the last evaluation: a pass over the rows' residuals,
+  // for a caller that asks once a sweep.
+  double Largest() const {
+    double largest = std::fabs((sum_ + compensation_) - 1.0);
+    for (double r : residual_) largest = std::max(largest, r);
+    return largest;
+  }
+
+  // Between evaluations a whole sweep changes every component, and so
+  // touches every row: then keeping track of the changed rows costs as much
+  // as the rows themselves, and every row is recomputed instead (a row whose
+  // components did not change gives the same residual again). Switched on
+  // and off right after an evaluation, when no change is untracked.
+  void EvaluateEveryRow(bool on) { everyRow_ = on; }
+
   void Evaluate(bool& atLeastOne, bool& belowPrecision) {
-    for (int i : pending_) {
-      Count(residual_[i], -1);
-      residual_[i] = std::fabs(RowSum(rows_, i, x));
-      Count(residual_[i], +1);
-      dirty_[i] = 0;
+    if (everyRow_) {
+      for (int i = 0; i < last_; ++i) Update(i);
+    } else {
+      for (int i : pending_) Update(i);
     }
     pending_.clear();
     const double normalisation = std::fabs((sum_ + compensation_) - 1.0);
@@ -75,6 +90,12 @@ class ResidualTracker {
   }
 
  private:
+  void Update(int i) {
+    Count(residual_[i], -1);
+    residual_[i] = std::fabs(RowSum(rows_, i, x));
+    Count(residual_[i], +1);
+    dirty_[i] = 0;
+  }
   void Touch(int i) {
     if (!dirty_[i]) {
       dirty_[i] = 1;
@@ -100,13 +121,49 @@ class ResidualTracker {
   std::vector<char> dirty_;
   std::vector<int> pending_;
   long long aboveOne_ = 0, aboveCount_ = 0;
+  bool everyRow_ = false;
   double sum_ = 0, compensation_ = 0;
+};
+
+// Whether the rest of the budget can still bring an attempt to the
+// precision, judged once a sweep from R. R does not fall steadily: the mass
+// that the normalisation row puts on the last marking spreads back through
+// the chain and makes R rise and fall again over tens of sweeps. So the
+// judgement is made on the best R so far, which only falls: the factor by
+// which it fell over the later half of the sweeps made, carried forward,
+// must reach the precision within twice the sweeps left; and an attempt
+// whose best has not improved for as many sweeps as are left is not going
+// to. Giving up leads where a spent budget would (a rejection), only sooner.
+class ConvergenceWatch {
+ public:
+  explicit ConvergenceWatch(double precision) : precision_(precision) {}
+
+  bool Hopeless(double residual, long long sweepsLeft) {
+    const double best = best_.empty() ? residual : std::min(best_.back(), residual);
+    best_.push_back(best);
+    sinceBest_ = best < (best_.size() > 1 ? best_[best_.size() - 2] : 2 * best) ? 0 : sinceBest_ + 1;
+    const auto made = static_cast<long long>(best_.size());
+    if (made < kSettling) return false;
+    if (sinceBest_ >= sweepsLeft) return true;
+    const double halfway = best_[best_.size() / 2 - 1];
+    const double factor = std::pow(best / halfway, 1.0 / static_cast<double>(made - made / 2));
+    if (!(factor < 1.0)) return false;  // nothing to carry forward; the stall decides
+    return std::log(precision_ / best) / std::log(factor) > kMargin * static_cast<double>(sweepsLeft);
+  }
+
+ private:
+  static constexpr long long kSettling = 16;  // sweeps in which the start still shows
+  static constexpr double kMargin = 2.0;      // how far short the projection must fall
+
+  double precision_;
+  std::vector<double> best_;  // the best R after each sweep
+  long long sinceBest_ = 0;
 };
 
 }  // namespace
 
 SolveOutcome SolveSeidel(const Generator& q, const SeidelSettings& settings, std::vector<double>& probabilities,
-                         Progress& progress) {
+                         Progress& progress, std::vector<double>* lastIterate) {
   const int size = q.size;
   if (size <= 0) return SolveOutcome::Rejected;
   const int last = size - 1;
@@ -158,14 +215,23 @@ SolveOutcome SolveSeidel(const Generator& q, const SeidelSettings& settings, std
   bool atLeastOne = false, belowPrecision = 0 < settings.precision;  // R starts at 0
   long long updates = 0;
   for (int s = 0;; ++s) {
+    tracker.EvaluateEveryRow(false);  // most restarts end after two updates
     if (s > 0) tracker.Set(s - 1, 0.0);
     tracker.Set(s, 0.3);
+    ConvergenceWatch watch(settings.precision);
     long long j = 0;
     do {
       successful = true;
       const int i = static_cast<int>(j % size);
       tracker.Set(i, iteration.constant[i] + RowSum(iteration.rows, i, x));
       if (j == 1 || i == 0) tracker.Evaluate(atLeastOne, belowPrecision);
+      if (i == 0 && j > 0) {
+        tracker.EvaluateEveryRow(true);
+        if (!atLeastOne && !belowPrecision && watch.Hopeless(tracker.Largest(), (budget - j) / size)) {
+          if (lastIterate) *lastIterate = x;
+          return SolveOutcome::Rejected;
+        }
+      }
       ++j;
       if (j > 1 && atLeastOne) {
         successful = false;
@@ -181,7 +247,10 @@ SolveOutcome SolveSeidel(const Generator& q, const SeidelSettings& settings, std
     // it reached the precision: an iteration still wandering (a periodic
     // chain makes it oscillate for ever) can sum to 1 and be plainly wrong.
     if (j > budget) {
-      if (!belowPrecision) return SolveOutcome::Rejected;
+      if (!belowPrecision) {
+        if (lastIterate) *lastIterate = x;
+        return SolveOutcome::Rejected;
+      }
       break;
     }
     if (successful || s + 1 > size - 1) break;

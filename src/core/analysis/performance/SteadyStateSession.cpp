@@ -44,15 +44,17 @@ SolveOutcome SteadyStateSession::SolveSteadyState() {
       settings.precision = precision;
       settings.sweeps = sweeps;
     }
-    const SolveOutcome outcome = SolveSeidel(engine_.Q(), settings, probabilities, *breakAware_);
+    std::vector<double> seidelIterate;
+    const SolveOutcome outcome = SolveSeidel(engine_.Q(), settings, probabilities, *breakAware_, &seidelIterate);
     if (outcome == SolveOutcome::Solved || outcome == SolveOutcome::Stopped) return outcome;
     // BiCGSTAB reaches the precision at any size in about the time of a few
     // dozen sweeps, where finding out that an elimination would not fit
     // costs its whole ordering; Gauss stays for what the iteration rejects.
+    // It starts from where Seidel stopped, when Seidel got somewhere.
     const Generator& q = engine_.Q();
     engine_.Memory().Require(KrylovBytes(static_cast<std::size_t>(q.size), q.offDiagonal.column.size()),
                              static_cast<std::size_t>(q.size));
-    const SolveOutcome krylov = SolveKrylov(q, settings.precision, probabilities, *breakAware_);
+    const SolveOutcome krylov = SolveKrylov(q, settings.precision, probabilities, *breakAware_, &seidelIterate);
     if (krylov == SolveOutcome::Solved || krylov == SolveOutcome::Stopped) return krylov;
   }
   // The elimination's own budget, or less on a machine that has less.

@@ -1,6 +1,7 @@
 #include "analysis/performance/TransientSession.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <charconv>
 #include <cmath>
@@ -12,6 +13,11 @@
 #include "text/NumberFormat.h"
 
 namespace tessaly::performance {
+
+std::size_t TimesPerPass(std::size_t markings, std::size_t sumsBytes) {
+  const std::size_t fitting = sumsBytes / (std::max<std::size_t>(markings, 1) * sizeof(long double));
+  return std::max(kTimesPerPass, fitting);
+}
 
 std::vector<std::string> TransientSession::Argument2Choices() const { return arguments_.Choices(); }
 
@@ -86,12 +92,16 @@ void TransientSession::Run(const std::vector<double>& times, const std::vector<d
       engine_.BuildGenerator();
       progress_.SetStatus(kUniformizeStatus);
       const Generator& q = engine_.Q();
-      engine_.Memory().Require(TransientBytes(static_cast<std::size_t>(q.size), q.offDiagonal.column.size(),
-                                              std::min(times.size(), kTimesPerPass)),
-                               static_cast<std::size_t>(q.size));
+      const auto markings = static_cast<std::size_t>(q.size);
+      // The sums may take half of what there is, up to their own bound.
+      const std::uint64_t available = engine_.Memory().Available();
+      const std::size_t perPass = TimesPerPass(
+          markings, available != 0 ? std::min<std::uint64_t>(kPassSumsBytes, available / 2) : kPassSumsBytes);
+      engine_.Memory().Require(TransientBytes(markings, q.offDiagonal.column.size(), std::min(times.size(), perPass)),
+                               markings);
       chain_ = Uniformize(q, Normalization());
-      for (std::size_t first = 0; first < times.size() && !breakRequested_; first += kTimesPerPass) {
-        if (!EvaluatePass(times, first, std::min(times.size(), first + kTimesPerPass), i)) break;
+      for (std::size_t first = 0; first < times.size() && !breakRequested_; first += perPass) {
+        if (!EvaluatePass(times, first, std::min(times.size(), first + perPass), i)) break;
       }
       values2_[static_cast<std::size_t>(i)] = points2[static_cast<std::size_t>(i)];
       breakAware_->ProcessEvents();

@@ -17,9 +17,15 @@ namespace tessaly::performance {
 
 // The time points one pass over the uniformization's terms sums at once. Each
 // holds a vector of the markings in extended precision; more points than
-// this take more passes, each making the terms again, so that the memory
-// stays a bounded number of vectors.
+// fit take more passes, each making the terms again, so that the memory
+// stays bounded. A pass holds at least kTimesPerPass points, and more while
+// their sums fit in kPassSumsBytes: making the terms is most of the work, so
+// a usual grid of a few dozen points on a chain of a few hundred thousand
+// markings is served by a single pass. `sumsBytes` is less than
+// kPassSumsBytes on a machine that has less to give.
 inline constexpr std::size_t kTimesPerPass = 16;
+inline constexpr std::size_t kPassSumsBytes = std::size_t{256} * 1024 * 1024;
+std::size_t TimesPerPass(std::size_t markings, std::size_t sumsBytes = kPassSumsBytes);
 
 // The transient analysis window without its widgets: time as the first
 // argument, an optional second one, uniformization with its normalisation

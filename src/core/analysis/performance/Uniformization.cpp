@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "analysis/performance/MarkovChain.h"
+#include "analysis/performance/SymmetricPattern.h"
 #include "host/Progress.h"
 
 namespace tessaly::performance {
@@ -86,13 +87,20 @@ std::vector<double> TransientDistributions::Probabilities(std::size_t index) con
 
 namespace {
 
-// p_r = p_(r-1) P, into `next`.
-void NextTerm(const CompressedRows& p, const std::vector<double>& previous, std::vector<double>& next) {
-  std::fill(next.begin(), next.end(), 0.0);
-  for (std::size_t m = 0; m < previous.size(); ++m) {
-    const double x = previous[m];
-    if (x == 0) continue;
-    for (std::int64_t e = p.rowStart[m]; e < p.rowStart[m + 1]; ++e) next[p.column[e]] += x * p.value[e];
+// p_r = p_(r-1) P, into `next`, from the columns of P (P's transpose in
+// compressed rows): each entry of `next` is summed in one register and
+// written once, where a pass over P's rows would scatter into it. Column c
+// lists its rows ascending, so the sum takes the same products in the same
+// order as the scatter would and rounds alike.
+void NextTerm(const CompressedRows& columns, const std::vector<double>& previous, std::vector<double>& next) {
+  const std::int64_t* start = columns.rowStart.data();
+  const std::int32_t* row = columns.column.data();
+  const double* value = columns.value.data();
+  const double* x = previous.data();
+  for (std::size_t c = 0; c < next.size(); ++c) {
+    double sum = 0.0;
+    for (std::int64_t e = start[c]; e < start[c + 1]; ++e) sum += x[row[e]] * value[e];
+    next[c] = sum;
   }
 }
 
@@ -102,13 +110,98 @@ void NextTerm(const CompressedRows& p, const std::vector<double>& previous, std:
 // so most of the K terms need not be added into most times' sums.
 constexpr long double kNegligibleWeight = 1e-30L;
 
-void AddTerm(long double weight, const std::vector<double>& term, std::vector<long double>& sum) {
-  if (weight < kNegligibleWeight) return;
-  for (std::size_t m = 0; m < term.size(); ++m) sum[m] += weight * term[m];
+bool Negligible(long double weight) { return weight < kNegligibleWeight; }
+
+// The terms made but not yet added into the sums. Adding one term into one
+// time's sum reads and writes that sum, a vector of long doubles; held
+// together, several terms are added in one pass over each sum, the sum of a
+// marking kept in a register from one term to the next. The additions are
+// the same, in the same order and in the same precision (a long double in
+// memory holds the register's value exactly), so the sums come out alike
+// while the memory traffic, which is what the additions cost, is divided by
+// the number of terms held.
+class HeldTerms {
+ public:
+  static constexpr std::size_t kCapacity = 8;
+
+  explicit HeldTerms(std::size_t size) : terms_(kCapacity, std::vector<double>(size, 0.0)) {}
+
+  // The term before the one Next gave last: what its product starts from.
+  const std::vector<double>& Previous() const { return terms_[count_ - 2]; }
+  // A vector for term r, to be filled; the held terms are added first when
+  // there is no room.
+  std::vector<double>& Next(int r, const std::vector<std::vector<long double>>& weights,
+                            std::vector<std::vector<long double>>& sums) {
+    if (count_ == kCapacity) AddInto(weights, sums);
+    r_[count_] = r;
+    return terms_[count_++];
+  }
+
+  // Adds the terms not added yet into every time's sum, where the time's
+  // weight is not negligible; keeps the last term for the next product.
+  void AddInto(const std::vector<std::vector<long double>>& weights, std::vector<std::vector<long double>>& sums) {
+    struct Weighted {
+      long double weight;
+      const double* term;
+    };
+    std::vector<std::vector<Weighted>> perTime(sums.size());
+    for (std::size_t j = 0; j < sums.size(); ++j) {
+      for (std::size_t h = added_; h < count_; ++h) {
+        const long double w = weights[j][static_cast<std::size_t>(r_[h])];
+        if (!Negligible(w)) perTime[j].push_back({w, terms_[h].data()});
+      }
+    }
+    const std::size_t size = terms_[0].size();
+    for (std::size_t block = 0; block < size; block += kBlock) {
+      const std::size_t end = std::min(size, block + kBlock);
+      for (std::size_t j = 0; j < sums.size(); ++j) {
+        if (perTime[j].empty()) continue;
+        long double* sum = sums[j].data();
+        for (std::size_t m = block; m < end; ++m) {
+          long double s = sum[m];
+          for (const Weighted& t : perTime[j]) s += t.weight * t.term[m];
+          sum[m] = s;
+        }
+      }
+    }
+    // The last term moves to the front, as already added.
+    std::swap(terms_[0], terms_[count_ - 1]);
+    r_[0] = r_[count_ - 1];
+    count_ = added_ = 1;
+  }
+
+ private:
+  // Markings per block: the held terms' share of a block stays in the cache
+  // while it is added into every time's sum.
+  static constexpr std::size_t kBlock = 2048;
+
+  std::vector<std::vector<double>> terms_;
+  int r_[kCapacity] = {};
+  std::size_t count_ = 0, added_ = 0;
+};
+
+// The last term that any time's sum takes (the right end of the union of the
+// Poisson windows), 0 when no time takes one beyond the first. The terms past
+// it would be made only to be skipped.
+int LastTermNeeded(const std::vector<std::vector<long double>>& weights) {
+  int last = 0;
+  for (const std::vector<long double>& w : weights) {
+    for (int r = static_cast<int>(w.size()) - 1; r > last; --r) {
+      if (!Negligible(w[static_cast<std::size_t>(r)])) {
+        last = r;
+        break;
+      }
+    }
+  }
+  return last;
 }
 
 }  // namespace
 
+// One pass over the terms serves every time: term r is made once and added
+// into the sum of each time whose Poisson window holds it. The terms beyond
+// the last window are not made; the gauge and the events still run to K, so
+// that the run looks and stops as it does for any chain.
 bool SolveTransient(const UniformizedChain& chain, int k, const std::vector<double>& times,
                     TransientDistributions& distributions, Progress& progress) {
   progress.SetStatus(kPrepareVectorsStatus);
@@ -119,14 +212,16 @@ bool SolveTransient(const UniformizedChain& chain, int k, const std::vector<doub
     weights.push_back(PoissonWeights(chain.lambda * t, k));
     sums.emplace_back(size, 0.0L);
   }
-  std::vector<double> term(size, 0.0), next(size, 0.0);
-  if (size > 0) term[0] = 1.0;
-  for (std::size_t j = 0; j < times.size(); ++j) AddTerm(weights[j][0], term, sums[j]);
+  const int lastTerm = LastTermNeeded(weights);
+  const CompressedRows columns = lastTerm > 0 ? Transpose(chain.p) : CompressedRows{};
+  HeldTerms held(size);
+  if (std::vector<double>& first = held.Next(0, weights, sums); size > 0) first[0] = 1.0;
   int gauge = -1;
   for (int r = 1; r <= k; ++r) {
-    NextTerm(chain.p, term, next);
-    term.swap(next);
-    for (std::size_t j = 0; j < times.size(); ++j) AddTerm(weights[j][static_cast<std::size_t>(r)], term, sums[j]);
+    if (r <= lastTerm) {
+      std::vector<double>& next = held.Next(r, weights, sums);
+      NextTerm(columns, held.Previous(), next);
+    }
     if (const int percent = static_cast<int>(std::lround(r * 100.0 / k)); percent != gauge) {
       gauge = percent;
       progress.SetGauge(gauge);
@@ -134,6 +229,7 @@ bool SolveTransient(const UniformizedChain& chain, int k, const std::vector<doub
     progress.ProcessEvents();
     if (progress.StopRequested()) return false;
   }
+  held.AddInto(weights, sums);
   distributions.sums = std::move(sums);
   return true;
 }
