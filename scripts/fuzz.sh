@@ -69,7 +69,12 @@ fi
 seconds="$2"
 mkdir -p "$campaign/corpus" "$campaign/findings"
 cp -n "fuzz/corpus/$target"/* "$campaign/corpus/" 2>/dev/null || true
-before=$(ls "$campaign/findings" | wc -l)
+# libFuzzer also leaves "slow-unit-" files, for inputs that took long by the
+# wall clock; on a busy machine they are mostly waits for a processor, so
+# they are kept apart and only crashes, leaks, timeouts and running out of
+# memory count as findings.
+found() { find "$campaign/findings" -type f ! -name 'slow-unit-*' | wc -l; }
+before=$(found)
 log="$campaign/last-run.log"
 status=0
 # -timeout catches an input that hangs the reader; it counts wall time, and
@@ -86,7 +91,7 @@ status=0
 ran=$(awk 'END { printf "%.0f", $1 }' "$campaign/cpu")
 cpu=$(awk 'END { printf "%.0f", $2 + $3 }' "$campaign/cpu")
 executions=$(awk '/stat::number_of_executed_units/ { print $NF }' "$log")
-findings=$(( $(ls "$campaign/findings" | wc -l) - before ))
+findings=$(( $(found) - before ))
 [[ -f fuzz/campaign.tsv ]] || printf 'date\ttarget\tseconds\tcpu_seconds\texecutions\tfindings\n' >fuzz/campaign.tsv
 printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%Y-%m-%dT%H:%MZ)" "$target" "$ran" "$cpu" \
   "${executions:-0}" "$findings" >>fuzz/campaign.tsv
