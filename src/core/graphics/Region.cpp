@@ -48,10 +48,7 @@ namespace {
 // rasterised regions do. Testing the box by the pixel's corner instead would
 // drop the left and top pixels of a shape that starts between two pixels
 // (an arc's slanted bands), whose centres lie inside.
-bool InRect(const RectF& r, double x, double y) {
-  const double px = x + 0.5, py = y + 0.5;
-  return px >= r.left && px < r.right && py >= r.top && py < r.bottom;
-}
+bool InRect(const RectF& r, double x, double y) { return r.Contains(x, y); }
 
 bool InEllipse(const RectF& r, double x, double y) {
   if (!InRect(r, x, y)) return false;

@@ -15,6 +15,12 @@ struct PointF {
 struct RectF {
   double left = 0, top = 0, right = 0, bottom = 0;
   bool IsEmpty() const { return right <= left || bottom <= top; }
+  // Whether the pixel (x, y) lies inside: whether its centre does, as a
+  // rectangular Region answers.
+  bool Contains(double x, double y) const {
+    const double px = x + 0.5, py = y + 0.5;
+    return px >= left && px < right && py >= top && py < bottom;
+  }
   bool Intersects(const RectF& other) const;
   bool operator==(const RectF&) const = default;
 };

@@ -60,6 +60,17 @@ TKelObject& TKelDesigner::CreateObject(const ClassInfo& info, double x, double y
 }
 
 void TKelDesigner::Rename(TKelObject& object, const std::string& name) {
+  // An object inserted without a name (every object a reader makes) is
+  // indexed under its first name in one probe of the index.
+  if (object.inDocument_ && object.name_.empty() && !name.empty()) {
+    object.name_ = name;
+    if (byName_.InsertUnlessTaken(object) != nullptr) {
+      object.name_.clear();
+      throw ENameError(DuplicateNameMessage(name));
+    }
+    ++generation_;
+    return;
+  }
   // Objects not inserted yet only take the name; Insert indexes them.
   if (!name.empty()) {
     const TKelObject* holder = byName_.Find(name);

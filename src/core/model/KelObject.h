@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -166,8 +167,8 @@ class TKelObject : public IXMLStorable {
 
   // The PNML id and name the object came with, or null for an object that
   // did not come from PNML. The net file does not store it.
-  const PnmlIdentity* Pnml() const { return pnml_.get(); }
-  void SetPnml(PnmlIdentity identity) { pnml_ = std::make_unique<PnmlIdentity>(std::move(identity)); }
+  const PnmlIdentity* Pnml() const { return pnml_ ? &*pnml_ : nullptr; }
+  void SetPnml(PnmlIdentity identity) { pnml_ = std::move(identity); }
 
  protected:
   // Geometry without notification, for subclasses and the file reader.
@@ -209,8 +210,9 @@ class TKelObject : public IXMLStorable {
   std::uint8_t flags_ = 0;
   bool inDocument_ = false;
   std::vector<TKelObject*> dependants_;
-  // Held apart: most objects never had one.
-  std::unique_ptr<PnmlIdentity> pnml_;
+  // Held in the object: an import gives every object one, and a separate
+  // allocation each would cost more than the room it saves the others.
+  std::optional<PnmlIdentity> pnml_;
 };
 
 // Objects that arcs may join (places and transitions).

@@ -53,6 +53,29 @@ void NameIndex::Insert(TKelObject& object) {
   ++count_;
 }
 
+TKelObject* NameIndex::InsertUnlessTaken(TKelObject& object) {
+  if (entries_.empty() || TooFull(used_ + 1, entries_.size())) Rebuild(2 * (count_ + 1));
+  const std::string_view name = object.Name();
+  const std::uint32_t hash = Hash(name);
+  const std::size_t mask = entries_.size() - 1;
+  // The name may sit beyond erased entries, so the probe runs on to a free
+  // one; the object goes to the first entry it passed that holds nothing.
+  std::size_t target = kNone;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Entry& entry = entries_[i];
+    if (entry.object == nullptr) {
+      if (target == kNone) target = i;
+      if (!entry.erased) break;
+      continue;
+    }
+    if (entry.hash == hash && text::EqualIgnoringCase(entry.object->Name(), name)) return entry.object;
+  }
+  if (!entries_[target].erased) ++used_;
+  entries_[target] = Entry{&object, hash, false};
+  ++count_;
+  return nullptr;
+}
+
 void NameIndex::Erase(const TKelObject& object) {
   const std::size_t at = Position(object.Name(), Hash(object.Name()));
   if (at == kNone || entries_[at].object != &object) return;

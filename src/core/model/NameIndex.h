@@ -25,6 +25,10 @@ class NameIndex {
   // Adds the object under its current, non-empty name, which no other
   // object in the index may hold.
   void Insert(TKelObject& object);
+  // Insert for a name that may be taken, in one probe instead of a Find and
+  // an Insert: the object that holds the name already (the index unchanged),
+  // or nullptr once the object is in.
+  TKelObject* InsertUnlessTaken(TKelObject& object);
   // Removes the object, which must still have the name it was inserted with;
   // nothing happens when it is not in the index under that name.
   void Erase(const TKelObject& object);

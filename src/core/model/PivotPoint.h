@@ -16,7 +16,9 @@ class TPivotPoint {
   double X = 0, Y = 0;
   double SavedX = 0, SavedY = 0;
   bool Stationar = false;
-  graphics::Region handle;  // 10 × 10 pixel square around the point
+  // The 10 × 10 pixel square around an inner point, empty on an end: a plain
+  // box rather than a Region, since every routing of every arc places it.
+  graphics::RectF handle;
 
   TKelObject& Link() const { return link_; }
   // The point in pixels: X × scale − scroll x; writing stores the model value.

@@ -51,9 +51,14 @@ double RoundPixel(double v) { return static_cast<double>(formula::RoundHalfEven(
 // holds the pixel's centre, so the pixel whose centre is p answers for p.
 bool Holds(const Region& region, PointF p) { return region.Contains(p.x - 0.5, p.y - 0.5); }
 
-// The square around an inner point of the route, at `at` in pixels.
+// The square around an inner point of the route, at `at` in pixels, as a box
+// and as a region.
+graphics::RectF HandleBox(PointF at) {
+  return {at.x - kHandleHalf, at.y - kHandleHalf, at.x + kHandleHalf, at.y + kHandleHalf};
+}
 Region HandleSquare(PointF at) {
-  return Region::Rectangle(at.x - kHandleHalf, at.y - kHandleHalf, at.x + kHandleHalf, at.y + kHandleHalf);
+  const graphics::RectF box = HandleBox(at);
+  return Region::Rectangle(box.left, box.top, box.right, box.bottom);
 }
 
 PointF Pixel(const CanvasView& view, const TPivotPoint& point) {
@@ -213,14 +218,15 @@ void ClipRouteEndOnConvex(const CanvasView& view, const Region* region, TPivotPo
   // the whole segment inside.
   if (!Holds(*region, inside)) return;
   const graphics::RectF box = region->BoundingBox();
-  for (const PointF guess : {before, OnEllipseIn(box, inside, outside), OnBox(box, inside, outside)}) {
+  // Each guess is worked out only when the ones before it failed.
+  const auto landed = [&](PointF guess) {
     const PointF target{RoundPixel(guess.x), RoundPixel(guess.y)};
-    if (SearchEndsIn(*region, inside, outside, target)) {
-      end.X = view.ToModelX(target.x);
-      end.Y = view.ToModelY(target.y);
-      return;
-    }
-  }
+    if (!SearchEndsIn(*region, inside, outside, target)) return false;
+    end.X = view.ToModelX(target.x);
+    end.Y = view.ToModelY(target.y);
+    return true;
+  };
+  if (landed(before) || landed(OnEllipseIn(box, inside, outside)) || landed(OnBox(box, inside, outside))) return;
   ClipRouteEnd(view, region, end, corner);
 }
 
@@ -230,7 +236,7 @@ std::vector<PointF> PlaceHandles(const CanvasView& view, PivotPoints& points) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     const PointF at = Pixel(view, *points[i]);
     const bool inner = i > 0 && i + 1 < points.size();
-    points[i]->handle = inner ? HandleSquare(at) : Region();
+    points[i]->handle = inner ? HandleBox(at) : graphics::RectF{};
     pixels.push_back(at);
   }
   return pixels;
