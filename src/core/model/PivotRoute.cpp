@@ -161,7 +161,7 @@ Span WithinOf(double from, double to, double centre, double half) {
   return {std::min(a, b), std::max(a, b)};
 }
 
-PointF Along(PointF from, PointF to, double t) { return {from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)}; }
+PointF PartWay(PointF from, PointF to, double t) { return {from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)}; }
 
 bool Small(PointF p) { return std::abs(p.x) < kLargestShortcutPixel && std::abs(p.y) < kLargestShortcutPixel; }
 
@@ -179,7 +179,7 @@ bool SearchEndsIn(const Region& region, PointF inside, PointF outside, PointF ta
   const double low = std::max({x.low, y.low, 0.0}), high = std::min({x.high, y.high, 1.0});
   if (!(low < high)) return false;
   // The far end first: a wrong guess mostly lies inside the region.
-  return !Holds(region, Along(inside, outside, high)) && Holds(region, Along(inside, outside, low));
+  return !Holds(region, PartWay(inside, outside, high)) && Holds(region, PartWay(inside, outside, low));
 }
 
 // Where the segment from `inside` towards `outside` leaves the ellipse that
@@ -193,7 +193,7 @@ PointF OnEllipseIn(const graphics::RectF& box, PointF inside, PointF outside) {
   const double a = vx * vx + vy * vy, b = ux * vx + uy * vy, c = ux * ux + uy * uy - 1;
   const double discriminant = b * b - a * c;
   if (a == 0 || discriminant < 0) return inside;
-  return Along(inside, outside, (-b + std::sqrt(discriminant)) / a);
+  return PartWay(inside, outside, (-b + std::sqrt(discriminant)) / a);
 }
 
 PointF OnBox(const graphics::RectF& box, PointF inside, PointF outside) {
@@ -204,7 +204,7 @@ PointF OnBox(const graphics::RectF& box, PointF inside, PointF outside) {
   };
   const double t = std::min(leaving(inside.x, outside.x, box.left, box.right),
                             leaving(inside.y, outside.y, box.top, box.bottom));
-  return std::isfinite(t) ? Along(inside, outside, t) : inside;
+  return std::isfinite(t) ? PartWay(inside, outside, t) : inside;
 }
 
 }  // namespace
