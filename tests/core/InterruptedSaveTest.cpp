@@ -23,9 +23,12 @@
 #include "model/KelDesigner.h"
 #include "model/NetFile.h"
 #include "support/RecordingHost.h"
+#include "support/FileBytes.h"
 
 namespace tessaly {
 namespace {
+
+using ::tessaly::test_files::FileBytes;
 
 namespace fs = std::filesystem;
 
@@ -34,10 +37,6 @@ namespace fs = std::filesystem;
 constexpr rlim_t kFirstBlock = 64 * 1024;
 constexpr int kLargeCount = 20000;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> EntriesOf(const fs::path& folder) {
   std::vector<std::string> names;
@@ -144,7 +143,7 @@ class InterruptedSaveTest : public ::testing::TestWithParam<Writer> {
   void SetUp() override {
     fs::create_directories(folder_);
     GetParam().save(Path(), false);
-    previous_ = ReadBytes(Path());
+    previous_ = FileBytes(Path());
     ASSERT_FALSE(previous_.empty());
   }
   void TearDown() override { fs::remove_all(folder_); }
@@ -159,18 +158,18 @@ TEST_P(InterruptedSaveTest, AKilledSaveLeavesThePreviousFileAndNothingTheUserSee
   const int status = SaveKilledAfterFirstBlock([this] { GetParam().save(Path(), true); });
   ASSERT_TRUE(WIFSIGNALED(status)) << "the save was not interrupted";
   EXPECT_EQ(WTERMSIG(status), SIGKILL);
-  EXPECT_EQ(ReadBytes(Path()), previous_);
+  EXPECT_EQ(FileBytes(Path()), previous_);
   EXPECT_EQ(VisibleEntriesOf(folder_), std::vector<std::string>{GetParam().fileName});
 
   // What the killed process left behind goes with the next save of the file.
   GetParam().save(Path(), true);
-  EXPECT_GT(ReadBytes(Path()).size(), kFirstBlock);
+  EXPECT_GT(FileBytes(Path()).size(), kFirstBlock);
   EXPECT_EQ(EntriesOf(folder_), std::vector<std::string>{GetParam().fileName});
 }
 
 TEST_P(InterruptedSaveTest, AWriteThatFailsLeavesThePreviousFileAndReportsIt) {
   SaveOnAFullDisk([this] { GetParam().save(Path(), true); });
-  EXPECT_EQ(ReadBytes(Path()), previous_);
+  EXPECT_EQ(FileBytes(Path()), previous_);
   EXPECT_EQ(EntriesOf(folder_), std::vector<std::string>{GetParam().fileName});
 }
 

@@ -16,9 +16,12 @@
 #include "model/KelDesigner.h"
 #include "model/NetFile.h"
 #include "support/RecordingHost.h"
+#include "support/FileBytes.h"
 
 namespace tessaly::model {
 namespace {
+
+using ::tessaly::test_files::FileBytes;
 
 namespace fs = std::filesystem;
 
@@ -26,10 +29,6 @@ const fs::path kData = TESSALY_TEST_DATA_DIR;
 const fs::path kSamples = TESSALY_SAMPLES_DIR;
 constexpr std::string_view kCutShort = "The file is cut short: it ends inside an element";
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class NetFileDamageTest : public ::testing::Test {
  protected:
@@ -80,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         NotANet{"Binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0<\x89\xff>\0\x10\x03", 18)},
         NotANet{"PlainText", "Some notes about the net.\r\n"},
         NotANet{"WebPage", "<!DOCTYPE html>\r\n<html><head><title>Nets</title></head><body><p>p1</p></body></html>\r\n"},
-        NotANet{"GraphFile", ReadBytes(kData / "reachability" / "two_places.rag")},
-        NotANet{"Pnml", ReadBytes(kData / "pnml" / "bounded_buffer.pnml")},
+        NotANet{"GraphFile", FileBytes(kData / "reachability" / "two_places.rag")},
+        NotANet{"Pnml", FileBytes(kData / "pnml" / "bounded_buffer.pnml")},
         NotANet{"CutInsideTheFirstTag", "<object class=\"TclsNodeDiscrete\" name=\"p"}),
     [](const auto& info) { return std::string(info.param.what); });
 
@@ -89,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 // then looks whole), leaves nothing of a net, or gives a damaged read with
 // one message; never another failure.
 TEST_F(NetFileDamageTest, ACutAnywhereReadsAsFarAsTheFileGoes) {
-  const std::string whole = ReadBytes(kData / "nets" / "every_class.pn2");
+  const std::string whole = FileBytes(kData / "nets" / "every_class.pn2");
   int damaged = 0;
   for (std::size_t length = 1; length < whole.size(); length += 37) {
     RecordingHost cutHost;

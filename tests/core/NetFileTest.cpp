@@ -22,9 +22,12 @@
 #include "model/NetFile.h"
 #include "xml/XmlTree.h"
 #include "support/RecordingHost.h"
+#include "support/FileBytes.h"
 
 namespace tessaly::xml {
 namespace {
+
+using ::tessaly::test_files::FileBytes;
 
 namespace fs = std::filesystem;
 using model::CanvasView;
@@ -32,10 +35,6 @@ using model::TKelDesigner;
 
 const fs::path kNets = fs::path(TESSALY_TEST_DATA_DIR) / "nets";
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Joins lines with the file's CR LF.
 std::string Lines(std::initializer_list<std::string> lines) {
@@ -68,7 +67,7 @@ T& Object(const TKelDesigner& document, const std::string& name) {
 }
 
 TEST_F(NetFileTest, EveryClassFixtureSavesBackByteForByte) {
-  const std::string fixture = ReadBytes(kNets / "every_class.pn2");
+  const std::string fixture = FileBytes(kNets / "every_class.pn2");
   LoadNetFromText(document, fixture);
   EXPECT_EQ(SaveNetToText(document), fixture);
 
@@ -513,7 +512,7 @@ TEST_F(NetFileTest, ALargeNetIsWrittenAsItsTreeReads) {
   EXPECT_EQ(SaveNetToText(document), file);
   const fs::path path = fs::temp_directory_path() / ("tessaly_large_net_" + std::to_string(::getpid()) + ".pn2");
   SaveNet(document, path);
-  EXPECT_EQ(ReadBytes(path), file);
+  EXPECT_EQ(FileBytes(path), file);
   fs::remove(path);
 }
 
@@ -523,15 +522,15 @@ TEST_F(NetFileTest, AFailedSaveLeavesThePreviousFileIntact) {
   const fs::path path = folder / "net.pn2";
   LoadNet(document, kNets / "every_class.pn2");
   SaveNet(document, path);
-  const std::string saved = ReadBytes(path);
-  EXPECT_EQ(saved, ReadBytes(kNets / "every_class.pn2"));
+  const std::string saved = FileBytes(path);
+  EXPECT_EQ(saved, FileBytes(kNets / "every_class.pn2"));
 
   EXPECT_THROW(SaveNet(document, folder / "missing" / "net.pn2"), XmlFileError);
 
   // t2's rate refers to t1; without t1 the rate cannot be evaluated.
   document.FreeObject(*document.FindObject("t1"));
   EXPECT_THROW(SaveNet(document, path), std::exception);
-  EXPECT_EQ(ReadBytes(path), saved);
+  EXPECT_EQ(FileBytes(path), saved);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);  // no temporary left
   fs::remove_all(folder);
 }

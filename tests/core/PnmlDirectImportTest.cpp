@@ -18,19 +18,18 @@
 #include "pnml/PnmlIdentities.h"
 #include "pnml/PnmlImport.h"
 #include "support/RecordingHost.h"
+#include "support/FileBytes.h"
 
 namespace tessaly::pnml {
 namespace {
+
+using ::tessaly::test_files::FileBytes;
 
 namespace fs = std::filesystem;
 using model::TKelDesigner;
 
 const fs::path kPnml = fs::path(TESSALY_TEST_DATA_DIR) / "pnml";
 
-std::string FileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A ring of places and transitions, each transition taking from two places
 // and giving to the next two, drawn or left to the layout.
@@ -70,7 +69,7 @@ std::vector<Source> Sources() {
   std::vector<Source> sources;
   for (const char* file : {"bounded_buffer.pnml", "bounded_buffer_drawn.pnml", "odd_ids.pnml",
                            "odd_names.pnml", "other_tools_forms.pnml", "pages_and_references.pnml"}) {
-    sources.push_back({file, FileText(kPnml / file)});
+    sources.push_back({file, FileBytes(kPnml / file)});
   }
   sources.push_back({"drawn ring", Ring(12, true)});
   sources.push_back({"ring to lay out", Ring(7, false)});

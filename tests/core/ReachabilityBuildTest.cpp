@@ -9,18 +9,17 @@
 #include "analysis/reachability/ClassicalBuilder.h"
 #include "model/Links.h"
 #include "support/ReachabilityFixture.h"
+#include "support/FileBytes.h"
 
 namespace tessaly::reachability {
 namespace {
+
+using ::tessaly::test_files::FileBytes;
 
 using namespace model;
 
 class ReachabilityBuildTest : public testing::ReachabilityFixture {};
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST_F(ReachabilityBuildTest, TheGraphFileOfTwoPlacesAndATimedTransition) {
   auto& p1 = Place("p1", 2);
@@ -30,7 +29,7 @@ TEST_F(ReachabilityBuildTest, TheGraphFileOfTwoPlacesAndATimedTransition) {
   Join<TclsLinkNormal>(t1, p2, 1);
   session.Build();
   EXPECT_TRUE(session.GraphBuilt());
-  EXPECT_EQ(CurrentGraph(), ReadFile(std::filesystem::path(TESSALY_TEST_DATA_DIR) / "reachability" / "two_places.rag"));
+  EXPECT_EQ(CurrentGraph(), FileBytes(std::filesystem::path(TESSALY_TEST_DATA_DIR) / "reachability" / "two_places.rag"));
   EXPECT_EQ(p1.Tokens(), 2);  // M0 is written back
   EXPECT_EQ(p2.Tokens(), 0);
   EXPECT_FALSE(session.NoDeadMarking());
@@ -233,7 +232,7 @@ TEST_F(ReachabilityBuildTest, AStopEndsTheBuildWithoutShowingOrWritingIt) {
   EXPECT_EQ(session.RowCount(), 0);
   EXPECT_FALSE(std::filesystem::exists(folder / "current.rag"));
   ASSERT_TRUE(session.SaveGraph(folder / "partial.rag"));  // the partial graph is still held
-  EXPECT_NE(ReadFile(folder / "partial.rag").find("Totally found markings number = 3\r\n"), std::string::npos);
+  EXPECT_NE(FileBytes(folder / "partial.rag").find("Totally found markings number = 3\r\n"), std::string::npos);
 }
 
 TEST_F(ReachabilityBuildTest, AStopWhileRemovingUnsteadyMarkingsLeavesAConsistentGraph) {

@@ -12,18 +12,15 @@
 #include "simulation/SimulationSession.h"
 #include "support/NetFixture.h"
 #include "text/TextFile.h"
+#include "support/FileBytes.h"
 
 namespace tessaly::simulation {
 namespace {
 
+using ::tessaly::test_files::FileBytes;
+
 using namespace model;
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::filesystem::path Golden(const char* name) {
   return std::filesystem::path(TESSALY_TEST_DATA_DIR) / "simulation" / name;
@@ -79,7 +76,7 @@ TEST_F(SimulationRecordsTest, HistoryRowsAndFileMatchTheGoldenFile) {
   EXPECT_EQ(rows[0][3], "  1.50t1 ");
   EXPECT_EQ(rows[0][5], "  4.00b1 ");
   EXPECT_EQ(rows[0][6], "  u1 ");  // due at the step after the row
-  EXPECT_EQ(HistoryFileText(session.History(), kCaption), ReadFile(Golden("history.txt")));
+  EXPECT_EQ(HistoryFileText(session.History(), kCaption), FileBytes(Golden("history.txt")));
 }
 
 TEST_F(SimulationRecordsTest, HistoryFileBeforeAnyRowHoldsTheHeaderOnly) {
@@ -94,7 +91,7 @@ TEST_F(SimulationRecordsTest, HistoryFileBeforeAnyRowHoldsTheHeaderOnly) {
 }
 
 TEST_F(SimulationRecordsTest, InitialDataFileMatchesTheGoldenFile) {
-  EXPECT_EQ(InitialDataFileText(doc, kCaption), ReadFile(Golden("initial_data.txt")));
+  EXPECT_EQ(InitialDataFileText(doc, kCaption), FileBytes(Golden("initial_data.txt")));
 }
 
 TEST_F(SimulationRecordsTest, ResetEmptiesTheHistory) {

@@ -1,4 +1,5 @@
 #include "xml/XmlTree.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 
 namespace tessaly::xml {
 namespace {
+
+using ::tessaly::test_files::FileBytes;
 
 namespace fs = std::filesystem;
 using Attrs = std::vector<std::pair<std::string, std::string>>;
@@ -475,10 +478,6 @@ protected:
     fs::remove_all(dir_, ignored);
   }
 
-  static std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   static void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
@@ -505,7 +504,7 @@ TEST_F(XmlTreeFile, SaveAndLoadRoundTripOverAnExistingFile) {
   tree.AddChild("simulate");
   tree.SaveToFile(file);
 
-  EXPECT_EQ(ReadBytes(file), tree.SaveToText());
+  EXPECT_EQ(FileBytes(file), tree.SaveToText());
   EXPECT_EQ(Entries(), std::vector<std::string>{"net.pn2"});  // no temporary left behind
 
   TvelXMLTree loaded;
@@ -583,7 +582,7 @@ TEST_F(XmlTreeFile, FailedSavesNameTheFileAndLeaveNothingBehind) {
   fs::create_directory(folder);
   WriteBytes(folder / "keep", "kept");
   EXPECT_THROW(tree.SaveToFile(folder), XmlFileError);
-  EXPECT_EQ(ReadBytes(folder / "keep"), "kept");
+  EXPECT_EQ(FileBytes(folder / "keep"), "kept");
   EXPECT_EQ(Entries(), std::vector<std::string>{"taken.pn2"});
 }
 
