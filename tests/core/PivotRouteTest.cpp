@@ -58,7 +58,7 @@ TEST(PivotRouteTest, ClippingToAConvexRegionEndsWhereTheSearchEnds) {
     for (const Shape& shape : Shapes()) {
       // Corners all around the shape, inside it, near and far, on whole pixels
       // and off.
-      for (int step = 0; step < 360; step += 7) {
+      for (int step = 0; step < 360; step += 3) {
         for (const double distance : {4.0, 19.0, 40.25, 83.0, 310.5}) {
           const double radians = step * std::numbers::pi / 180;
           const PointF corner{shape.centre.x + distance * std::cos(radians),

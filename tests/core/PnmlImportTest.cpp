@@ -2,6 +2,9 @@
 // valid, nets without graphics, and the errors of files that are not P/T nets.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
+#include <charconv>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -132,6 +135,28 @@ TEST_F(PnmlImportTest, PagesNestedFarDownAreRead) {
   ImportPnml(document, PtNet(pages + "<transition id=\"t\"/><arc id=\"a\" source=\"deep\" target=\"t\"/>"));
   EXPECT_EQ(Object<model::TclsNodeDiscrete>("deep").Tokens(), 3);
   EXPECT_EQ(Arcs().size(), 1u);
+}
+
+// A position is read as the C library reads a number, whatever form it is
+// written in: a text with a sign, blanks, an exponent, a hex number, trailing
+// letters or a value beyond a double places the node where its plain decimal
+// value does.
+TEST_F(PnmlImportTest, PositionsAreReadAsTheCLibraryReadsThem) {
+  const auto placedAt = [this](const std::string& x) {
+    ImportPnml(document, PtNet("<place id=\"p\"><graphics><position x=\"" + x +
+                               "\" y=\"100\"/></graphics></place>"));
+    return document.FindObject("p")->Left();
+  };
+  for (const char* written : {"212.5", "+212.5", " 212.5", "2.125e2", "0xD4.8", "212.5px", "212.49999999999999999",
+                              "-0", "1e400", "", "abc"}) {
+    pugi::xml_document position;
+    position.load_string(("<position x=\"" + std::string(written) + "\"/>").c_str());
+    const double value = position.child("position").attribute("x").as_double();
+    char plain[64];
+    const auto end = std::to_chars(plain, plain + sizeof plain, value).ptr;
+    const double expected = placedAt(std::string(plain, end));
+    EXPECT_EQ(placedAt(written), expected) << "x=\"" << written << "\"";
+  }
 }
 
 struct BadFile {

@@ -126,22 +126,44 @@ const TPivotPoint& CornerBeforeEnd(const PivotPoints& points) {
   return *points.front();
 }
 
-void ClipRouteEnd(const CanvasView& view, const Region* region, TPivotPoint& end, const TPivotPoint& corner) {
-  if (region == nullptr) return;
-  PointF inside = Pixel(view, end), outside = Pixel(view, corner);
-  if (!Holds(*region, inside) || Holds(*region, outside)) return;
+namespace {
+
+// The border search: halves the segment from `inside` (held by the region)
+// to `outside` (not held) until its ends lie within kClipPrecision, and
+// returns the last midpoint. `holds(midpoint, t)` says whether the region
+// holds a midpoint, t being where it lies along the first segment (0 at
+// `inside`, 1 at `outside`); the halvings keep t exact.
+template <class HoldsMidpoint>
+PointF SearchBorder(PointF inside, PointF outside, HoldsMidpoint&& holds) {
+  double insideAt = 0, outsideAt = 1;
   // Far from the origin two neighbouring doubles can lie further apart than
   // the precision; the search then ends when the midpoint no longer moves.
   PointF middle;
   for (int step = 0; step < kMostClipSteps; ++step) {
     middle = Midpoint(inside, outside);
-    PointF& replaced = Holds(*region, middle) ? inside : outside;
+    const double at = (insideAt + outsideAt) / 2;
+    const bool held = holds(middle, at);
+    PointF& replaced = held ? inside : outside;
+    (held ? insideAt : outsideAt) = at;
     const bool moved = middle.x != replaced.x || middle.y != replaced.y;
     replaced = middle;
     if (!moved || !FartherApartThan(inside, outside, kClipPrecision)) break;
   }
-  end.X = view.ToModelX(RoundPixel(middle.x));
-  end.Y = view.ToModelY(RoundPixel(middle.y));
+  return middle;
+}
+
+void PutEndAt(const CanvasView& view, TPivotPoint& end, PointF pixel) {
+  end.X = view.ToModelX(RoundPixel(pixel.x));
+  end.Y = view.ToModelY(RoundPixel(pixel.y));
+}
+
+}  // namespace
+
+void ClipRouteEnd(const CanvasView& view, const Region* region, TPivotPoint& end, const TPivotPoint& corner) {
+  if (region == nullptr) return;
+  const PointF inside = Pixel(view, end), outside = Pixel(view, corner);
+  if (!Holds(*region, inside) || Holds(*region, outside)) return;
+  PutEndAt(view, end, SearchBorder(inside, outside, [region](PointF middle, double) { return Holds(*region, middle); }));
 }
 
 namespace {
@@ -184,19 +206,20 @@ bool SearchEndsIn(const Region& region, PointF inside, PointF outside, PointF ta
 
 // Where the segment from `inside` towards `outside` leaves the ellipse that
 // fills the box (a place's region is one), and where it leaves the box itself
-// (an upright transition's region is one): guesses, each tested before use.
-PointF OnEllipseIn(const graphics::RectF& box, PointF inside, PointF outside) {
+// (an upright transition's region is one), as parameters along the segment:
+// guesses, each tested before use; 0 when there is none.
+double EllipseExit(const graphics::RectF& box, PointF inside, PointF outside) {
   const double rx = (box.right - box.left) / 2, ry = (box.bottom - box.top) / 2;
-  if (rx <= 0 || ry <= 0) return inside;
+  if (rx <= 0 || ry <= 0) return 0;
   const double ux = (inside.x - (box.left + rx)) / rx, uy = (inside.y - (box.top + ry)) / ry;
   const double vx = (outside.x - inside.x) / rx, vy = (outside.y - inside.y) / ry;
   const double a = vx * vx + vy * vy, b = ux * vx + uy * vy, c = ux * ux + uy * uy - 1;
   const double discriminant = b * b - a * c;
-  if (a == 0 || discriminant < 0) return inside;
-  return PartWay(inside, outside, (-b + std::sqrt(discriminant)) / a);
+  if (a == 0 || discriminant < 0) return 0;
+  return (-b + std::sqrt(discriminant)) / a;
 }
 
-PointF OnBox(const graphics::RectF& box, PointF inside, PointF outside) {
+double BoxExit(const graphics::RectF& box, PointF inside, PointF outside) {
   const auto leaving = [](double from, double to, double low, double high) {
     if (to > from) return (high - from) / (to - from);
     if (to < from) return (low - from) / (to - from);
@@ -204,7 +227,39 @@ PointF OnBox(const graphics::RectF& box, PointF inside, PointF outside) {
   };
   const double t = std::min(leaving(inside.x, outside.x, box.left, box.right),
                             leaving(inside.y, outside.y, box.top, box.bottom));
-  return std::isfinite(t) ? PartWay(inside, outside, t) : inside;
+  return std::isfinite(t) ? t : 0;
+}
+
+// Half the width, in pixels, of the stretch around a guessed crossing that
+// is tested to prove the crossing on it; and how far from that stretch a
+// midpoint must lie, in pixels, to be placed by the proof alone, clear of
+// rounding in the region tests.
+constexpr double kBracketHalf = 0.001;
+constexpr double kBracketMargin = 0.001;
+
+// The border search for a convex region whose border is proved to cross the
+// segment near the parameter `guess`: the region holds a point of the stretch
+// just before it and not one just after it. Convexity then decides every
+// midpoint away from that stretch (the region holds those before it and none
+// after it), so only the last few midpoints are tested, and the search ends
+// where the plain search ends. False, with the end untouched, when the proof
+// fails.
+bool SearchBorderNear(const CanvasView& view, const Region& region, TPivotPoint& end, PointF inside,
+                      PointF outside, double guess) {
+  const double length = Distance(inside, outside);
+  if (!(length > 0) || !Small(inside) || !Small(outside)) return false;
+  const double heldUpTo = guess - kBracketHalf / length, freeFrom = guess + kBracketHalf / length;
+  if (!(heldUpTo > 0 && freeFrom < 1)) return false;
+  if (Holds(region, PartWay(inside, outside, freeFrom)) || !Holds(region, PartWay(inside, outside, heldUpTo))) {
+    return false;
+  }
+  const double margin = kBracketMargin / length;
+  PutEndAt(view, end, SearchBorder(inside, outside, [&](PointF middle, double at) {
+             if (at < heldUpTo - margin) return true;
+             if (at > freeFrom + margin) return false;
+             return Holds(region, middle);
+           }));
+  return true;
 }
 
 }  // namespace
@@ -218,7 +273,6 @@ void ClipRouteEndOnConvex(const CanvasView& view, const Region* region, TPivotPo
   // the whole segment inside.
   if (!Holds(*region, inside)) return;
   const graphics::RectF box = region->BoundingBox();
-  // Each guess is worked out only when the ones before it failed.
   const auto landed = [&](PointF guess) {
     const PointF target{RoundPixel(guess.x), RoundPixel(guess.y)};
     if (!SearchEndsIn(*region, inside, outside, target)) return false;
@@ -226,7 +280,17 @@ void ClipRouteEndOnConvex(const CanvasView& view, const Region* region, TPivotPo
     end.Y = view.ToModelY(target.y);
     return true;
   };
-  if (landed(before) || landed(OnEllipseIn(box, inside, outside)) || landed(OnBox(box, inside, outside))) return;
+  if (landed(before)) return;
+  // Each guess is worked out only when the ones before it failed.
+  const double onEllipse = EllipseExit(box, inside, outside);
+  if (landed(PartWay(inside, outside, onEllipse))) return;
+  const double onBox = BoxExit(box, inside, outside);
+  if (landed(PartWay(inside, outside, onBox))) return;
+  // The border crosses near a pixel's edge: the search must settle the pixel.
+  if (SearchBorderNear(view, *region, end, inside, outside, onEllipse) ||
+      SearchBorderNear(view, *region, end, inside, outside, onBox)) {
+    return;
+  }
   ClipRouteEnd(view, region, end, corner);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "pnml/NodeIds.h"
 #include "pnml/PnmlImport.h"
 #include "pnml/PnmlLayout.h"
 #include "pnml/PnmlNames.h"
@@ -23,8 +24,9 @@ constexpr double kGridMargin = 60;
 // node by its PNML id. Ids are views of the parsed file's texts, so that a net
 // of tens of thousands of nodes copies none of them.
 struct NetBeingRead {
+  explicit NetBeingRead(std::size_t nodes) : nodeAt(nodes) {}
   PlaceTransitionNet net;
-  std::unordered_map<std::string_view, std::size_t> nodeAt;           // by PNML id
+  NodeIds nodeAt;
   std::unordered_map<std::string_view, std::string_view> references;  // reference id -> id it names
 };
 
@@ -33,10 +35,71 @@ std::string Where(const pugi::xml_node& element) {
   return "<" + std::string(element.name()) + (id.empty() ? "" : " id=\"" + id + "\"") + ">";
 }
 
-std::string_view RequiredId(const pugi::xml_node& element) {
-  const std::string_view id = element.attribute("id").as_string();
+std::string_view RequiredId(const pugi::xml_node& element, std::string_view id) {
   if (id.empty()) throw PnmlError("Missing id in " + Where(element));
   return id;
+}
+
+std::string_view RequiredId(const pugi::xml_node& element) {
+  return RequiredId(element, element.attribute("id").as_string());
+}
+
+// Whether a name of the parsed file is `name`; a loop the compiler unrolls
+// for each literal, stopping at the first byte that differs.
+template <std::size_t Size>
+bool Named(const char* text, const char (&name)[Size]) {
+  for (std::size_t i = 0; i < Size; ++i) {
+    if (text[i] != name[i]) return false;
+  }
+  return true;
+}
+
+// The labels a node or an arc may carry, each the first child of its name,
+// found in one pass over the children rather than a search for each: a net
+// of tens of thousands of elements is read.
+struct Labels {
+  pugi::xml_node name, graphics, initialMarking, inscription;
+};
+
+Labels LabelsOf(const pugi::xml_node& element) {
+  Labels labels;
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+    const char* tag = child.name();
+    pugi::xml_node* label = Named(tag, "name")             ? &labels.name
+                            : Named(tag, "graphics")       ? &labels.graphics
+                            : Named(tag, "initialMarking") ? &labels.initialMarking
+                            : Named(tag, "inscription")    ? &labels.inscription
+                                                           : nullptr;
+    if (label != nullptr && !*label) *label = child;
+  }
+  return labels;
+}
+
+// An arc's id, source and target, found in one pass over its attributes;
+// each the first of its name, empty when absent.
+struct ArcEnds {
+  std::string_view id, source, target;
+};
+
+ArcEnds ArcEndsOf(const pugi::xml_node& arc) {
+  ArcEnds ends;
+  bool id = false, source = false, target = false;
+  const auto take = [](bool& taken, std::string_view& value, const pugi::xml_attribute& attribute) {
+    if (taken) return;
+    taken = true;
+    value = attribute.value();
+  };
+  for (pugi::xml_attribute attribute = arc.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+    const char* name = attribute.name();
+    if (Named(name, "id")) {
+      take(id, ends.id, attribute);
+    } else if (Named(name, "source")) {
+      take(source, ends.source, attribute);
+    } else if (Named(name, "target")) {
+      take(target, ends.target, attribute);
+    }
+  }
+  return ends;
 }
 
 // The text of a label element, its pieces joined: a comment or processing
@@ -44,10 +107,17 @@ std::string_view RequiredId(const pugi::xml_node& element) {
 // as nearly every file writes it, is a view of the parsed file; `joined`
 // holds one of several pieces.
 std::string_view LabelView(const pugi::xml_node& label, std::string& joined) {
+  const pugi::xml_node text = label.child("text");
+  const auto isText = [](const pugi::xml_node& piece) {
+    return piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata;
+  };
+  const pugi::xml_node first = text.first_child();
+  if (!first) return {};
+  if (!first.next_sibling() && isText(first)) return first.value();
   std::string_view only;
   int pieces = 0;
-  for (const pugi::xml_node& piece : label.child("text").children()) {
-    if (piece.type() != pugi::node_pcdata && piece.type() != pugi::node_cdata) continue;
+  for (pugi::xml_node piece = first; piece; piece = piece.next_sibling()) {
+    if (!isText(piece)) continue;
     if (++pieces == 1) {
       only = piece.value();
     } else {
@@ -58,9 +128,9 @@ std::string_view LabelView(const pugi::xml_node& label, std::string& joined) {
   return pieces > 1 ? std::string_view(joined) : only;
 }
 
-std::string LabelText(const pugi::xml_node& element, const char* label) {
+std::string LabelText(const pugi::xml_node& label) {
   std::string joined;
-  return std::string(LabelView(element.child(label), joined));
+  return std::string(LabelView(label, joined));
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -70,63 +140,79 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-// A marking or weight: a non-negative integer, or the default when absent.
-long long CountLabel(const pugi::xml_node& element, const char* label, long long absent) {
-  const pugi::xml_node labelElement = element.child(label);
+// A marking or weight: a non-negative integer, or the default when the
+// label is absent.
+long long CountLabel(const pugi::xml_node& element, const pugi::xml_node& labelElement, long long absent) {
   if (!labelElement) return absent;
   std::string joined;
   const std::string_view text = Trimmed(LabelView(labelElement, joined));
   long long value = -1;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0) {
-    throw PnmlError("'" + std::string(text) + "' is not a non-negative integer in <" + label + "> of " +
-                    Where(element));
+    throw PnmlError("'" + std::string(text) + "' is not a non-negative integer in <" + labelElement.name() +
+                    "> of " + Where(element));
   }
   return value;
 }
 
-// An arc's graphics list the corners of its route, in order.
-std::vector<Point> ReadBends(const pugi::xml_node& arc) {
-  std::vector<Point> bends;
-  for (const pugi::xml_node& position : arc.child("graphics").children("position")) {
-    bends.push_back({position.attribute("x").as_double(), position.attribute("y").as_double()});
+// A coordinate as the C library reads it (pugixml's as_double), through the
+// quicker std::from_chars when the text is a plain number that it reads
+// whole: both then give the nearest double.
+double Coordinate(const pugi::xml_node& position, const char* axis) {
+  const pugi::xml_attribute attribute = position.attribute(axis);
+  const std::string_view text = attribute.value();
+  if (!text.empty() && text.front() != '+' && std::isspace(static_cast<unsigned char>(text.front())) == 0) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc() && end == text.data() + text.size()) return value;
   }
+  return attribute.as_double();
+}
+
+Point PositionAt(const pugi::xml_node& position) { return {Coordinate(position, "x"), Coordinate(position, "y")}; }
+
+// An arc's graphics list the corners of its route, in order.
+std::vector<Point> ReadBends(const pugi::xml_node& graphics) {
+  std::vector<Point> bends;
+  for (const pugi::xml_node& position : graphics.children("position")) bends.push_back(PositionAt(position));
   return bends;
 }
 
-bool ReadPosition(const pugi::xml_node& element, Point& point) {
-  const pugi::xml_node position = element.child("graphics").child("position");
+bool ReadPosition(const pugi::xml_node& graphics, Point& point) {
+  const pugi::xml_node position = graphics.child("position");
   if (!position) return false;
-  point = {position.attribute("x").as_double(), position.attribute("y").as_double()};
+  point = PositionAt(position);
   return true;
 }
 
 void AddNode(NetBeingRead& read, const pugi::xml_node& element, NodeKind kind) {
   const std::string_view id = RequiredId(element);
-  if (read.nodeAt.count(id) != 0 || read.references.count(id) != 0) {
+  if (read.references.count(id) != 0 || !read.nodeAt.Add(id, read.net.nodes.size())) {
     throw PnmlError("Duplicate id in " + Where(element));
   }
+  const Labels labels = LabelsOf(element);
   PtNode node;
   node.kind = kind;
   node.id = id;
-  node.placed = ReadPosition(element, node.centre);
-  if (kind == NodeKind::Place) node.marking = CountLabel(element, "initialMarking", 0);
+  node.placed = ReadPosition(labels.graphics, node.centre);
+  if (kind == NodeKind::Place) node.marking = CountLabel(element, labels.initialMarking, 0);
   // The name first: it is what the modeller reads.
-  node.label = LabelText(element, "name");
+  node.label = LabelText(labels.name);
   const std::string_view name = Trimmed(node.label);
   node.name = name.empty() ? id : name;
-  read.nodeAt.emplace(id, read.net.nodes.size());
   read.net.nodes.push_back(std::move(node));
 }
 
 void AddArc(NetBeingRead& read, const pugi::xml_node& element) {
+  const ArcEnds ends = ArcEndsOf(element);
+  const Labels labels = LabelsOf(element);
   PtArc arc;
-  arc.id = RequiredId(element);
-  arc.label = LabelText(element, "name");
-  arc.source = element.attribute("source").as_string();
-  arc.target = element.attribute("target").as_string();
-  arc.weight = CountLabel(element, "inscription", 1);
-  arc.bends = ReadBends(element);
+  arc.id = RequiredId(element, ends.id);
+  arc.label = LabelText(labels.name);
+  arc.source = ends.source;
+  arc.target = ends.target;
+  arc.weight = CountLabel(element, labels.inscription, 1);
+  arc.bends = ReadBends(labels.graphics);
   if (arc.source.empty() || arc.target.empty())
     throw PnmlError("Missing source or target in " + Where(element));
   read.net.arcs.push_back(std::move(arc));
@@ -146,7 +232,7 @@ void ForEachInPages(const pugi::xml_node& top, Visit&& visit) {
       continue;
     }
     next.back() = element.next_sibling();
-    if (std::string_view(element.name()) == "page") {
+    if (Named(element.name(), "page")) {
       next.push_back(element.first_child());
     } else {
       visit(element);
@@ -156,17 +242,17 @@ void ForEachInPages(const pugi::xml_node& top, Visit&& visit) {
 
 void ReadPages(NetBeingRead& read, const pugi::xml_node& top) {
   ForEachInPages(top, [&read](const pugi::xml_node& element) {
-    const std::string_view tag = element.name();
-    if (tag == "place") {
+    const char* tag = element.name();
+    if (Named(tag, "place")) {
       AddNode(read, element, NodeKind::Place);
-    } else if (tag == "transition") {
+    } else if (Named(tag, "transition")) {
       AddNode(read, element, NodeKind::Transition);
-    } else if (tag == "referencePlace" || tag == "referenceTransition") {
+    } else if (Named(tag, "referencePlace") || Named(tag, "referenceTransition")) {
       const std::string_view id = RequiredId(element);
       const std::string_view ref = element.attribute("ref").as_string();
       if (ref.empty()) throw PnmlError("Missing ref in " + Where(element));
       read.references[id] = ref;
-    } else if (tag == "arc") {
+    } else if (Named(tag, "arc")) {
       AddArc(read, element);
     }
   });
@@ -176,10 +262,10 @@ void ReadPages(NetBeingRead& read, const pugi::xml_node& top) {
 // their full size at once.
 void CountContents(const pugi::xml_node& top, std::size_t& nodes, std::size_t& arcs) {
   ForEachInPages(top, [&nodes, &arcs](const pugi::xml_node& element) {
-    const std::string_view tag = element.name();
-    if (tag == "place" || tag == "transition") {
+    const char* tag = element.name();
+    if (Named(tag, "place") || Named(tag, "transition")) {
       ++nodes;
-    } else if (tag == "arc") {
+    } else if (Named(tag, "arc")) {
       ++arcs;
     }
   });
@@ -192,8 +278,8 @@ constexpr std::size_t kNoNode = ~std::size_t{0};
 std::size_t Find(const NetBeingRead& read, std::string_view id) {
   std::string_view current = id;
   for (std::size_t hops = 0; hops <= read.references.size(); ++hops) {
-    const auto node = read.nodeAt.find(current);
-    if (node != read.nodeAt.end()) return node->second;
+    const std::size_t node = read.nodeAt.Find(current);
+    if (node != NodeIds::kAbsent) return node;
     const auto reference = read.references.find(current);
     if (reference == read.references.end()) break;
     current = reference->second;
@@ -304,13 +390,12 @@ PlaceTransitionNet ReadPlaceTransitionNet(const pugi::xml_node& netElement) {
   if (type.size() < ptnet.size() || type.substr(type.size() - ptnet.size()) != ptnet) {
     throw PnmlError("only place/transition nets can be imported");
   }
-  NetBeingRead read;
   std::size_t nodes = 0;
   std::size_t arcs = 0;
   CountContents(netElement, nodes, arcs);
+  NetBeingRead read(nodes);
   read.net.nodes.reserve(nodes);
   read.net.arcs.reserve(arcs);
-  read.nodeAt.reserve(nodes);
   ReadPages(read, netElement);
   PlaceUnplacedNodes(read);
   NameAndJoin(read);

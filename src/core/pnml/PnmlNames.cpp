@@ -1,6 +1,5 @@
 #include "pnml/PnmlNames.h"
 
-#include <cctype>
 #include <utility>
 
 namespace tessaly::pnml {
@@ -10,19 +9,24 @@ namespace {
 constexpr std::size_t kSlotsPerName = 2;
 constexpr std::size_t kFirstSlots = 64;
 
-bool IsNameLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_'; }
-bool IsNameChar(char c) { return IsNameLetter(c) || std::isdigit(static_cast<unsigned char>(c)) != 0; }
+// Names are plain ASCII: whatever else a PNML name holds becomes '_'. The
+// tests are written out rather than asked of the C library, whose answers
+// for other bytes depend on the locale.
+bool IsNameLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool IsNameChar(char c) { return IsNameLetter(c) || (c >= '0' && c <= '9'); }
 
 std::string Folded(const std::string& name) {
   std::string folded = name;
-  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
   return folded;
 }
 
 std::string ValidName(std::string_view wanted) {
   std::string name;
   name.reserve(wanted.size() + 1);
-  for (const char c : wanted) name += (c >= 0 && IsNameChar(c)) ? c : '_';
+  for (const char c : wanted) name += IsNameChar(c) ? c : '_';
   if (name.empty() || !IsNameLetter(name[0])) name.insert(name.begin(), '_');
   return name;
 }
