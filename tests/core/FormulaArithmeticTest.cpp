@@ -89,7 +89,8 @@ TEST(ExtendedArithmetic, RoundHalfEvenIgnoresTheRoundingMode) {
 TEST(ExtendedArithmetic, RoundHalfEvenOfADoubleIsTheExtendedOnes) {
   const double rows[] = {0.5,  1.5,     2.5,      -0.5,      -1.5,      -2.5,     2.4999999, -2.6,
                          12.5, 12.95,   -12.5,    0x1p52 - 0.5, -0x1p52 + 0.5, 0x1p53, 1e300, 0.49999999999999994,
-                         -0.0, -0.25,   4503599627370495.5, std::numeric_limits<double>::infinity()};
+                         -0.0, -0.25,   4503599627370495.5, std::numeric_limits<double>::infinity(), 0.7, -0.7, -1.3,
+                         -12.95, 0.3, -0.3, 1e15 + 0.75, -1e15 - 0.25};
   for (const double x : rows) {
     const double rounded = RoundHalfEven(x);
     const auto extended = static_cast<double>(RoundHalfEven(static_cast<long double>(x)));

@@ -1,11 +1,13 @@
 // Reading P/T nets in PNML: flattened pages, reference nodes, names made
 // valid, nets without graphics, and the errors of files that are not P/T nets.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <pugixml.hpp>
 
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -198,6 +200,28 @@ TEST_F(PnmlImportTest, BadFilesAreRefusedAndLeaveTheDocumentAlone) {
     }
     EXPECT_EQ(model::SaveNetToText(document), before) << bad.what;
   }
+}
+
+// A file is parsed where its text lies, which the parse writes into; the
+// line an error names is still the line in the file.
+TEST_F(PnmlImportTest, AMalformedFileNamesTheLineOfItsText) {
+  const std::string text = "<pnml>\n<net\n id=\"n\"\n type=\"ptnet\">\n<place\nid=\"p\"/>\n<place id=\"q\" <\n</net></pnml>";
+  const fs::path path = fs::temp_directory_path() / ("tessaly_malformed_" + std::to_string(::getpid()) + ".pnml");
+  std::ofstream(path, std::ios::binary) << text;
+  std::string fromText, fromFile;
+  try {
+    ImportPnml(document, text);
+  } catch (const PnmlError& error) {
+    fromText = error.what();
+  }
+  try {
+    ImportPnmlFile(document, path);
+  } catch (const PnmlError& error) {
+    fromFile = error.what();
+  }
+  fs::remove(path);
+  EXPECT_EQ(fromText.substr(0, 25), "Malformed XML at line 7: ");
+  EXPECT_EQ(fromFile, fromText);
 }
 
 }  // namespace

@@ -75,8 +75,17 @@ long double RoundHalfEven(long double x);
 // exact, and a value with a half is below 2^52, so its neighbour's parity is
 // that of a 64-bit integer. Snapping and pixel rounding call this tens of
 // thousands of times while a net is read.
+// Below 2^52 a value that is not a tie and not within one half of zero is
+// settled from its whole part (cut towards zero) and the exact remainder,
+// without a library call.
 inline double RoundHalfEven(double x) {
-  if (x > -0x1p52 && x < 0x1p52 && x == static_cast<double>(static_cast<long long>(x))) return x;
+  if (x > -0x1p52 && x < 0x1p52) {
+    const double whole = static_cast<double>(static_cast<long long>(x));
+    if (x == whole) return x;
+    const double remainder = std::fabs(x - whole);
+    if (remainder < 0.5 && whole != 0) return whole;
+    if (remainder > 0.5) return whole + std::copysign(1.0, x);
+  }
   double nearest = std::round(x);  // halves away from zero
   if (std::fabs(nearest - x) == 0.5 && static_cast<long long>(nearest) % 2 != 0) nearest -= std::copysign(1.0, x);
   return nearest;

@@ -243,7 +243,7 @@ void TclsLink::ClipAtDestination(PointF before) {
 // point under the pointer by them; the region and the length wait for their
 // first use.
 void TclsLink::KeepRoutedShape() {
-  routedPixels_ = PlaceHandles(View(), points_);
+  PlaceHandles(View(), points_, routedPixels_);
   regionOutdated_ = true;
 }
 

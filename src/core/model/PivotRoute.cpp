@@ -294,8 +294,8 @@ void ClipRouteEndOnConvex(const CanvasView& view, const Region* region, TPivotPo
   ClipRouteEnd(view, region, end, corner);
 }
 
-std::vector<PointF> PlaceHandles(const CanvasView& view, PivotPoints& points) {
-  std::vector<PointF> pixels;
+void PlaceHandles(const CanvasView& view, PivotPoints& points, std::vector<PointF>& pixels) {
+  pixels.clear();
   pixels.reserve(points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
     const PointF at = Pixel(view, *points[i]);
@@ -303,7 +303,6 @@ std::vector<PointF> PlaceHandles(const CanvasView& view, PivotPoints& points) {
     points[i]->handle = inner ? HandleBox(at) : graphics::RectF{};
     pixels.push_back(at);
   }
-  return pixels;
 }
 
 // Segments of zero length (a corner dropped onto its neighbour) have no
@@ -326,7 +325,9 @@ Region RegionAlong(const std::vector<PointF>& pixels, double& length) {
 }
 
 Region BuildRouteRegion(const CanvasView& view, PivotPoints& points, double& length) {
-  return RegionAlong(PlaceHandles(view, points), length);
+  std::vector<PointF> pixels;
+  PlaceHandles(view, points, pixels);
+  return RegionAlong(pixels, length);
 }
 
 graphics::RectF RouteBounds(const PivotPoints& points) {

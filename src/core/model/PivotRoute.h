@@ -53,8 +53,9 @@ void ClipRouteEndOnConvex(const CanvasView& view, const graphics::Region* region
                           const TPivotPoint& corner, graphics::PointF before);
 
 // Gives each inner point its handle square (route editing finds the point
-// under the pointer by them) and returns every point's pixel position.
-std::vector<graphics::PointF> PlaceHandles(const CanvasView& view, PivotPoints& points);
+// under the pointer by them) and puts every point's pixel position in
+// `pixels`, whose room is kept from one routing to the next.
+void PlaceHandles(const CanvasView& view, PivotPoints& points, std::vector<graphics::PointF>& pixels);
 
 // The hit region of a route through these pixels: a square on every inner
 // point and a band along every segment; `length` becomes 1 plus the length

@@ -15,6 +15,7 @@
 #include "model/Transitions.h"
 #include "model/Unbounded.h"
 #include "pnml/ImportedElements.h"
+#include "pnml/PnmlNames.h"
 #include "xml/XmlTree.h"
 
 namespace tessaly::pnml {
@@ -70,13 +71,13 @@ class ObjectMaker {
 
   void MakeNode(const PtNode& node) {
     if (node.kind == NodeKind::Place) {
-      auto& place = Begin<model::TclsNodeDiscrete>(node.name, NodeBox(node));
+      auto& place = Begin<model::TclsNodeDiscrete>(FreeName(node.name), NodeBox(node));
       place.SetCapacity(model::kNoCapacityLimit);
       place.SetTokens(PlaceMarking(node.marking));
       place.SetPnml({std::string(node.id), node.label});
       nodes_.push_back(&place);
     } else {
-      auto& transition = Begin<model::TclsTransTimed>(node.name, NodeBox(node));
+      auto& transition = Begin<model::TclsTransTimed>(FreeName(node.name), NodeBox(node));
       SetConstantFormula(transition.Rate(), "1", 1);
       SetConstantFormula(transition.Delay(), "1", 1);
       transition.SetPnml({std::string(node.id), node.label});
@@ -86,7 +87,7 @@ class ObjectMaker {
 
   void MakeArc(const PlaceTransitionNet& net, const PtArc& arc) {
     ArcRoute(net, arc, route_);
-    auto& link = Begin<model::TclsLinkNormal>(arc.name, RouteBox(route_));
+    auto& link = Begin<model::TclsLinkNormal>(FreeName(ArcName(++arcs_)), RouteBox(route_));
     link.JoinEnds(*nodes_[arc.from], *nodes_[arc.to]);
     const NumberText weight(arc.weight);
     SetConstantFormula(link.Weight(), weight.View(), static_cast<double>(arc.weight));
@@ -99,6 +100,12 @@ class ObjectMaker {
   }
 
  private:
+  // The wanted name made valid and unique, as ObjectNamer gives it: the
+  // document holds the objects made so far, and only those.
+  std::string FreeName(std::string_view wanted) const {
+    return FirstFreeName(wanted, [this](const std::string& name) { return document_.FindObject(name) == nullptr; });
+  }
+
   // A new object of the class in the document, being read, with its name and
   // place; the formulas it does not set keep the defaults the file gives.
   template <class Object>
@@ -116,6 +123,7 @@ class ObjectMaker {
   TKelDesigner& document_;
   std::vector<model::TKelNode*> nodes_;  // in the net's order
   std::vector<RoutePoint> route_;
+  std::size_t arcs_ = 0;  // made so far
 };
 
 void MakeObjects(TKelDesigner& document, const PlaceTransitionNet& net) {

@@ -9,7 +9,6 @@
 #include "pnml/NodeIds.h"
 #include "pnml/PnmlImport.h"
 #include "pnml/PnmlLayout.h"
-#include "pnml/PnmlNames.h"
 
 namespace tessaly::pnml {
 namespace {
@@ -364,21 +363,15 @@ void PlaceUnplacedNodes(NetBeingRead& read) {
   }
 }
 
-// Every node takes its valid, unique name first, in the file's order; then
-// every arc, in order, is joined to its nodes and named L1, L2 ...
-void NameAndJoin(NetBeingRead& read) {
+// Every arc is joined to the nodes it connects.
+void Join(NetBeingRead& read) {
   PlaceTransitionNet& net = read.net;
-  ObjectNamer namer;
-  namer.Reserve(net.nodes.size() + net.arcs.size());
-  for (PtNode& node : net.nodes) node.name = namer.NameFor(node.name);
-  int arcNumber = 0;
   for (PtArc& arc : net.arcs) {
     arc.from = Resolve(read, arc, arc.source);
     arc.to = Resolve(read, arc, arc.target);
     if (net.nodes[arc.from].kind == net.nodes[arc.to].kind) {
       throw PnmlError("An arc must join a place and a transition: " + ArcWhere(arc));
     }
-    arc.name = namer.NameFor("L" + std::to_string(++arcNumber));
   }
 }
 
@@ -398,7 +391,7 @@ PlaceTransitionNet ReadPlaceTransitionNet(const pugi::xml_node& netElement) {
   read.net.arcs.reserve(arcs);
   ReadPages(read, netElement);
   PlaceUnplacedNodes(read);
-  NameAndJoin(read);
+  Join(read);
   return std::move(read.net);
 }
 

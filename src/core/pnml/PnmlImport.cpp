@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -14,6 +16,7 @@
 #include "pnml/ImportedElements.h"
 #include "pnml/ImportedObjects.h"
 #include "pnml/PlaceTransitionNet.h"
+#include "pnml/PnmlNames.h"
 #include "pnml/PnmlTessalySection.h"
 #include "xml/XmlTree.h"
 
@@ -25,12 +28,16 @@ std::string LineOf(std::string_view text, std::ptrdiff_t offset) {
   return std::to_string(1 + std::count(text.begin(), end, '\n'));
 }
 
+// pugixml tells of memory it could not get as of a parse error; it is no
+// fault of the file's.
+void RefuseUnparsed(const pugi::xml_parse_result& parsed, const std::function<std::string()>& line) {
+  if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
+  if (!parsed) throw PnmlError(std::string("Malformed XML at line ") + line() + ": " + parsed.description());
+}
+
 pugi::xml_node ParsedRoot(pugi::xml_document& xml, std::string_view text) {
   const pugi::xml_parse_result parsed = xml.load_buffer(text.data(), text.size());
-  // pugixml tells of memory it could not get as of a parse error; it is no
-  // fault of the file's.
-  if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
-  if (!parsed) throw PnmlError(std::string("Malformed XML at line ") + LineOf(text, parsed.offset) + ": " + parsed.description());
+  RefuseUnparsed(parsed, [&] { return LineOf(text, parsed.offset); });
   return xml.document_element();
 }
 
@@ -57,9 +64,19 @@ std::string FileText(const std::filesystem::path& path) {
   return text;
 }
 
+// Every node named (what it wants, made valid and unique), then every arc
+// (L1, L2 ...), in the net's order: the names the import gives the objects.
+void NameNet(PlaceTransitionNet& net) {
+  ObjectNamer namer;
+  namer.Reserve(net.nodes.size() + net.arcs.size());
+  for (PtNode& node : net.nodes) node.name = namer.NameFor(node.name);
+  for (std::size_t i = 0; i < net.arcs.size(); ++i) net.arcs[i].name = namer.NameFor(ArcName(i + 1));
+}
+
 // The net file text of the objects, written element by element as the net
 // file writer does, and their PNML identities.
-PnmlNet NetFileOf(const PlaceTransitionNet& net) {
+PnmlNet NetFileOf(PlaceTransitionNet net) {
+  NameNet(net);
   PnmlNet read;
   xml::TvelXMLTree scratch;
   const auto write = [&](xml::TvelXMLNode& element, std::string_view id, const std::string& label,
@@ -87,9 +104,13 @@ PnmlNet ReadPnml(std::string_view pnml) {
 
 std::string PnmlToNetText(std::string_view pnml) { return ReadPnml(pnml).netText; }
 
-void ImportPnml(model::TKelDesigner& document, std::string_view pnml) {
-  pugi::xml_document xml;
-  const pugi::xml_node netElement = NetElement(ParsedRoot(xml, pnml));
+namespace {
+
+// The net read from the parsed file into the document. The parsed file goes
+// before the objects are made: they take the memory it held, and a big net
+// needs that much less fresh memory.
+void ImportParsed(model::TKelDesigner& document, std::unique_ptr<pugi::xml_document> xml) {
+  const pugi::xml_node netElement = NetElement(xml->document_element());
   if (std::optional<PnmlNet> own = ReadToolSpecific(netElement)) {
     model::LoadNetFromText(document, own->netText);
     AttachIdentities(document, own->identities);
@@ -97,12 +118,28 @@ void ImportPnml(model::TKelDesigner& document, std::string_view pnml) {
   }
   // Whatever makes the file unreadable has been found before the document
   // is touched.
-  BuildImportedNet(document, ReadPlaceTransitionNet(netElement));
+  const PlaceTransitionNet net = ReadPlaceTransitionNet(netElement);
+  xml.reset();
+  BuildImportedNet(document, net);
+}
+
+}  // namespace
+
+void ImportPnml(model::TKelDesigner& document, std::string_view pnml) {
+  auto xml = std::make_unique<pugi::xml_document>();
+  ParsedRoot(*xml, pnml);
+  ImportParsed(document, std::move(xml));
 }
 
 void ImportPnmlFile(model::TKelDesigner& document, const std::filesystem::path& path) {
   try {
-    ImportPnml(document, FileText(path));
+    // The file's text is parsed where it lies, not copied first. The parse
+    // writes into it, so the line of an error is counted in the file.
+    std::string text = FileText(path);
+    auto xml = std::make_unique<pugi::xml_document>();
+    const pugi::xml_parse_result parsed = xml->load_buffer_inplace(text.data(), text.size());
+    RefuseUnparsed(parsed, [&] { return LineOf(FileText(path), parsed.offset); });
+    ImportParsed(document, std::move(xml));
   } catch (const std::bad_alloc&) {
     throw PnmlError(path.string() + " is too big for the memory there is: nothing was read");
   }

@@ -23,7 +23,9 @@ std::string Folded(const std::string& name) {
   return folded;
 }
 
-std::string ValidName(std::string_view wanted) {
+}  // namespace
+
+std::string ValidObjectName(std::string_view wanted) {
   std::string name;
   name.reserve(wanted.size() + 1);
   for (const char c : wanted) name += IsNameChar(c) ? c : '_';
@@ -31,13 +33,8 @@ std::string ValidName(std::string_view wanted) {
   return name;
 }
 
-}  // namespace
-
 std::string ObjectNamer::NameFor(std::string_view wanted) {
-  const std::string base = ValidName(wanted);
-  std::string name = base;
-  for (int suffix = 2; !Take(name); ++suffix) name = base + "_" + std::to_string(suffix);
-  return name;
+  return FirstFreeName(wanted, [this](const std::string& name) { return Take(name); });
 }
 
 void ObjectNamer::Reserve(std::size_t count) {

@@ -12,6 +12,24 @@
 
 namespace tessaly::pnml {
 
+// The wanted text made a valid name: every other character becomes '_', and
+// a name that does not start with a letter gets a '_' before it.
+std::string ValidObjectName(std::string_view wanted);
+
+// The wanted text made valid and, while `isFree` refuses it, suffixed "_2",
+// "_3" ... `isFree` is asked in turn about each candidate.
+template <class IsFree>
+std::string FirstFreeName(std::string_view wanted, IsFree&& isFree) {
+  const std::string base = ValidObjectName(wanted);
+  std::string name = base;
+  for (int suffix = 2; !isFree(name); ++suffix) name = base + "_" + std::to_string(suffix);
+  return name;
+}
+
+// The name an arc wants: L1, L2 ... by its place among the net's arcs.
+inline std::string ArcName(std::size_t number) { return "L" + std::to_string(number); }
+
+// Names given out one after another, none twice.
 class ObjectNamer {
  public:
   // The wanted text made valid (every other character becomes '_', a leading
