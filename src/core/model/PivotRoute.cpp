@@ -187,6 +187,11 @@ PointF PartWay(PointF from, PointF to, double t) { return {from.x + t * (to.x - 
 
 bool Small(PointF p) { return std::abs(p.x) < kLargestShortcutPixel && std::abs(p.y) < kLargestShortcutPixel; }
 
+// The whole pixel nearest a guess, halves away from zero: which way a half
+// goes does not matter for a guess, which is proved before it is used. For
+// values that are Small.
+double NearPixel(double v) { return static_cast<double>(static_cast<long long>(v + (v < 0 ? -0.5 : 0.5))); }
+
 // Whether the search from `inside` towards `outside` would end in the pixel
 // `target`: in a convex region the border crosses the segment once, and the
 // search ends within kClipPrecision of that crossing. When the segment's
@@ -208,12 +213,18 @@ bool SearchEndsIn(const Region& region, PointF inside, PointF outside, PointF ta
 // fills the box (a place's region is one), and where it leaves the box itself
 // (an upright transition's region is one), as parameters along the segment:
 // guesses, each tested before use; 0 when there is none.
+// Being guesses, they are worked out with as few divisions as may be: every
+// arc end of a net asks for them.
 double EllipseExit(const graphics::RectF& box, PointF inside, PointF outside) {
   const double rx = (box.right - box.left) / 2, ry = (box.bottom - box.top) / 2;
   if (rx <= 0 || ry <= 0) return 0;
-  const double ux = (inside.x - (box.left + rx)) / rx, uy = (inside.y - (box.top + ry)) / ry;
-  const double vx = (outside.x - inside.x) / rx, vy = (outside.y - inside.y) / ry;
-  const double a = vx * vx + vy * vy, b = ux * vx + uy * vy, c = ux * ux + uy * uy - 1;
+  // The ellipse is (x/rx)^2 + (y/ry)^2 = 1 around its centre; both sides are
+  // multiplied by rx^2 ry^2.
+  const double wx = ry * ry, wy = rx * rx;
+  const double ux = inside.x - (box.left + rx), uy = inside.y - (box.top + ry);
+  const double vx = outside.x - inside.x, vy = outside.y - inside.y;
+  const double a = wx * vx * vx + wy * vy * vy, b = wx * ux * vx + wy * uy * vy;
+  const double c = wx * ux * ux + wy * uy * uy - wx * wy;
   const double discriminant = b * b - a * c;
   if (a == 0 || discriminant < 0) return 0;
   return (-b + std::sqrt(discriminant)) / a;
@@ -274,7 +285,8 @@ void ClipRouteEndOnConvex(const CanvasView& view, const Region* region, TPivotPo
   if (!Holds(*region, inside)) return;
   const graphics::RectF box = region->BoundingBox();
   const auto landed = [&](PointF guess) {
-    const PointF target{RoundPixel(guess.x), RoundPixel(guess.y)};
+    if (!Small(guess)) return false;
+    const PointF target{NearPixel(guess.x), NearPixel(guess.y)};
     if (!SearchEndsIn(*region, inside, outside, target)) return false;
     end.X = view.ToModelX(target.x);
     end.Y = view.ToModelY(target.y);
