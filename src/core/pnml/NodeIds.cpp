@@ -5,17 +5,17 @@
 namespace tessaly::pnml {
 namespace {
 
-constexpr std::size_t kFirstSlots = 64;
+constexpr std::size_t kFewestSlots = 64;
 
-std::size_t SlotsFor(std::size_t count) {
-  std::size_t size = kFirstSlots;
+std::size_t SlotCountFor(std::size_t count) {
+  std::size_t size = kFewestSlots;
   while (size < 2 * count) size *= 2;
   return size;
 }
 
 }  // namespace
 
-NodeIds::NodeIds(std::size_t count) : slots_(SlotsFor(count)) {}
+NodeIds::NodeIds(std::size_t count) : slots_(SlotCountFor(count)) {}
 
 // FNV-1a.
 std::uint64_t NodeIds::Hash(std::string_view id) {
