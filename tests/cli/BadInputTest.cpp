@@ -142,7 +142,10 @@ const BadInput kCases[] = {
     {"output folder read-only", {"export", kNet, "{readonly}/out.svg"}, kExitError,
      "Cannot create the file \"{readonly}/out.svg\"", "{readonly}/out.svg"},
 
-    {"missing file", {"import-pnml", "{missing}.pnml", "{out}.pn2"}, kExitNetFailed, "{missing}.pnml", "{out}.pn2"},
+    {"missing file", {"import-pnml", "{missing}.pnml", "{out}.pn2"}, kExitNetFailed,
+     "Cannot open the file \"{missing}.pnml\": No such file or directory", "{out}.pn2"},
+    {"a directory", {"import-pnml", "{folder}", "{out}.pn2"}, kExitNetFailed,
+     "Cannot read the file \"{folder}\": Is a directory", "{out}.pn2"},
     {"net file as PNML", {"import-pnml", kNet, "{out}.pn2"}, kExitNetFailed, "Not a PNML file", "{out}.pn2"},
     {"binary file", {"import-pnml", kBinary, "{out}.pn2"}, kExitNetFailed, "{binary}: Malformed XML at line 1",
      "{out}.pn2"},

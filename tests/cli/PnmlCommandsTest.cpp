@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{"pnml/bounded_buffer.pnml", "buffer.pn2", kExitOk, ""},
         Conversion{"nets/two_places.pn2", "copy.PN2", kExitOk, ""},
         Conversion{"pnml/odd_ids.pnml", "copy.PNML", kExitOk, ""},
-        Conversion{"pnml/no_such_net.PNML", "missing.pn2", kExitNetFailed, "Cannot open "},
+        Conversion{"pnml/no_such_net.PNML", "missing.pn2", kExitNetFailed, "Cannot open the file \""},
         Conversion{"pnml/odd_names.pnml", "net.txt", kExitUsage, "tessaly-cli convert: \""},
         Conversion{"nets/two_places.pn2", "net", kExitUsage, "tessaly-cli convert: \""}));
 

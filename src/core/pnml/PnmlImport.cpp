@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -51,9 +52,21 @@ pugi::xml_node NetElement(const pugi::xml_node& root) {
 
 // The file's text, read in large pieces: a character at a time, reading a
 // big net took a tenth of its import.
+// A file that cannot be read is named with the system's reason, in the words
+// the net file reader uses.
+[[noreturn]] void RefuseFile(const char* action, const std::filesystem::path& path, std::error_code reason) {
+  throw PnmlError(std::string("Cannot ") + action + " the file \"" + path.string() +
+                  "\": " + (reason ? reason.message() : std::string("unknown error")));
+}
+
 std::string FileText(const std::filesystem::path& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) {
+    RefuseFile("read", path, std::make_error_code(std::errc::is_a_directory));
+  }
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw PnmlError("Cannot open " + path.string());
+  if (!in) RefuseFile("open", path, {errno, std::generic_category()});
   std::string text;
   std::error_code unknownSize;
   if (const auto size = std::filesystem::file_size(path, unknownSize); !unknownSize) text.reserve(size);
