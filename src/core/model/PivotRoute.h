@@ -46,9 +46,11 @@ void ClipRouteEnd(const CanvasView& view, const graphics::Region* region, TPivot
 // pixel, and where the segment leaves the ellipse filling the region's box or
 // the box itself, are tried in turn: when the border crosses the segment
 // inside the pixel, far enough from its edges that the search could end in no
-// other pixel, the end goes there without the search. The end lands where the
-// search would put it, found with a few region tests instead of a dozen or
-// more.
+// other pixel, the end goes there without the search. When the border crosses
+// near a pixel's edge, two region tests beside the guessed crossing prove it
+// there, and the search asks the region only about the midpoints beside it.
+// The end lands where the search would put it, found with a few region tests
+// instead of a dozen or more.
 void ClipRouteEndOnConvex(const CanvasView& view, const graphics::Region* region, TPivotPoint& end,
                           const TPivotPoint& corner, graphics::PointF before);
 
