@@ -2,6 +2,7 @@
 // arcs' bends read from and written back to the file.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <pugixml.hpp>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "model/Links.h"
 #include "pnml/PnmlExport.h"
 #include "pnml/PnmlImport.h"
+#include "pnml/PnmlLayout.h"
 #include "support/ReachabilityFixture.h"
 
 namespace tessaly::pnml {
@@ -153,6 +155,24 @@ TEST_F(PnmlLayoutTest, ALaidOutNetHasTheGraphOfTheSameNetDrawn) {
   const std::string drawn = GraphOf(kPnml / "bounded_buffer_drawn.pnml");
   EXPECT_EQ(session.Graph()->Count(), 12);
   EXPECT_EQ(GraphOf(kPnml / "bounded_buffer.pnml"), drawn);
+}
+
+// Every layout used to make a Graphviz context of its own, and each context
+// keeps a few kilobytes for good: the fuzzer's hundreds of thousands of
+// imports ran out of memory. Layouts now share one context; many of them in
+// a row must not leave memory behind. (Under the address sanitizer, whose
+// allocator the C library's count does not see, this holds trivially.)
+TEST(PnmlLayoutMemoryTest, RepeatedLayoutsKeepNoMemory) {
+  const std::vector<LayoutNode> nodes = {{30, 30}, {30, 10}, {30, 30}};
+  const std::vector<LayoutArc> arcs = {{0, 1}, {1, 2}};
+  ASSERT_EQ(LayOut(nodes, arcs).centres.size(), nodes.size());  // the first may set up what stays
+  const auto inUse = [] { return mallinfo2().uordblks; };
+  const std::size_t before = inUse();
+  constexpr int kLayouts = 300;
+  for (int i = 0; i < kLayouts; ++i) ASSERT_EQ(LayOut(nodes, arcs).centres.size(), nodes.size());
+  const std::size_t after = inUse();
+  // A context kept 3.6 kB: three hundred of them would be over a megabyte.
+  EXPECT_LT(after > before ? after - before : 0, std::size_t{64 * 1024});
 }
 
 }  // namespace

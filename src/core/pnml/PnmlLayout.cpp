@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <mutex>
 #include <string>
 
 #include "formula/ExtendedArithmetic.h"
@@ -93,17 +94,29 @@ std::vector<Piece> Pieces(const std::vector<LayoutNode>& nodes, const std::vecto
   return pieces;
 }
 
-// A Graphviz context for one layout, freed however the layout ends.
-class GraphvizContext {
+// Graphviz keeps state of its own for the whole process (the error reporter
+// among it), so one layout runs at a time. And every context it makes keeps
+// a few kilobytes it never gives back (the text of its plugin configuration):
+// a context for each layout leaked that much each time, which a long session
+// of imports adds up. One context serves every layout of the process.
+class SharedGraphviz {
  public:
-  GraphvizContext() : context_(gvContext()) {}
-  ~GraphvizContext() { gvFreeContext(context_); }
-  GraphvizContext(const GraphvizContext&) = delete;
-  GraphvizContext& operator=(const GraphvizContext&) = delete;
-  GVC_t* get() const { return context_; }
+  static SharedGraphviz& Get() {
+    static SharedGraphviz shared;
+    return shared;
+  }
+  SharedGraphviz(const SharedGraphviz&) = delete;
+  SharedGraphviz& operator=(const SharedGraphviz&) = delete;
+
+  GVC_t* Context() const { return context_; }
+  std::mutex& Lock() { return lock_; }
 
  private:
+  SharedGraphviz() : context_(gvContext()) {}
+  ~SharedGraphviz() { gvFreeContext(context_); }
+
   GVC_t* context_;
+  std::mutex lock_;
 };
 
 // One graph laid out by dot, freed with its layout.
@@ -264,11 +277,12 @@ Layout LayOut(const std::vector<LayoutNode>& nodes, const std::vector<LayoutArc>
   const std::vector<Piece> pieces = Pieces(nodes, arcs);
   std::vector<PieceDrawing> drawings(pieces.size());
   {
+    SharedGraphviz& graphviz = SharedGraphviz::Get();
+    const std::lock_guard<std::mutex> oneAtATime(graphviz.Lock());
     const agusererrf previousReporter = agseterrf(Silence);
-    GraphvizContext context;
     bool laidOut = true;
     for (std::size_t p = 0; p < pieces.size() && laidOut; ++p) {
-      laidOut = DrawPiece(context.get(), pieces[p], nodes, arcs, drawings[p]);
+      laidOut = DrawPiece(graphviz.Context(), pieces[p], nodes, arcs, drawings[p]);
     }
     agseterrf(previousReporter);
     if (!laidOut) return {};
