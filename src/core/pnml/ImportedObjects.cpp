@@ -93,8 +93,18 @@ class ObjectMaker {
     SetConstantFormula(link.Weight(), weight.View(), static_cast<double>(arc.weight));
     const model::CanvasView& view = document_.View();
     link.ReservePoints(route_.size());
-    for (const RoutePoint& point : route_) {
-      link.AddPoint(view.Snap(WholeUnits(point.at.x)), view.Snap(WholeUnits(point.at.y)), point.corner);
+    // Only the bends stay where they are put, snapped as the reader snaps
+    // them. The first routing puts the ends on the nodes' borders and each
+    // handle midway between its neighbours, whatever they start as; an end
+    // left unsnapped on the border is the routing's best first guess.
+    for (std::size_t i = 0; i < route_.size(); ++i) {
+      const RoutePoint& point = route_[i];
+      const bool bend = point.corner && i > 0 && i + 1 < route_.size();
+      if (bend) {
+        link.AddPoint(view.Snap(WholeUnits(point.at.x)), view.Snap(WholeUnits(point.at.y)), true);
+      } else {
+        link.AddPoint(point.at.x, point.at.y, point.corner);
+      }
     }
     link.SetPnml({std::string(arc.id), arc.label});
   }
