@@ -398,6 +398,9 @@ class PerformanceWindowTest : public QObject {
   // The transient window's Break gives Start its caption back at once; the
   // second argument is restored and nothing is listed.
   void transientBreakRestoresTheSecondArgument() {
+    // A message box shown by the run would wait for a click that never
+    // comes; it is closed and its text reported instead.
+    MessageCatcher messages;
     QTemporaryDir folder;
     Analysed<TTransAnalyze> net(KanbanNet(folder, 2));
     QVERIFY(net.opened);
@@ -417,6 +420,7 @@ class PerformanceWindowTest : public QObject {
       sinceBreak.start();
     });
     net.Start();
+    QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join(" / ")));
     QVERIFY(sinceBreak.isValid());
     QVERIFY2(sinceBreak.elapsed() < 500, qPrintable(QString::number(sinceBreak.elapsed())));
     QCOMPARE(captionAfterBreak, QString("Start"));
