@@ -50,8 +50,6 @@ pugi::xml_node NetElement(const pugi::xml_node& root) {
   return netElement;
 }
 
-// The file's text, read in large pieces: a character at a time, reading a
-// big net took a tenth of its import.
 // A file that cannot be read is named with the system's reason, in the words
 // the net file reader uses.
 [[noreturn]] void RefuseFile(const char* action, const std::filesystem::path& path, std::error_code reason) {
@@ -59,6 +57,8 @@ pugi::xml_node NetElement(const pugi::xml_node& root) {
                   "\": " + (reason ? reason.message() : std::string("unknown error")));
 }
 
+// The file's text, read in large pieces: a character at a time, reading a
+// big net took a tenth of its import.
 std::string FileText(const std::filesystem::path& path) {
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) {
