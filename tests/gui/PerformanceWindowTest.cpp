@@ -410,9 +410,13 @@ class PerformanceWindowTest : public QObject {
     net.Type("edArg2Initial", "2");
     net.Type("edArg2Final", "9");
     net.Type("edArg2Step", "8");
+    // Long enough (seconds) for the Break to land in the middle, and short
+    // enough in time that the default precision index covers every point:
+    // a later time would end the run with its error before the Break.
+    net.Type("edArg1Final", "20");
     QString captionAfterBreak;
     QElapsedTimer sinceBreak;
-    QTimer::singleShot(300, [&] {
+    QTimer::singleShot(300, net.window.get(), [&] {
       auto* start = net.Find<QPushButton>("btStart");
       QCOMPARE(start->text(), QString("Break"));
       QTest::mouseClick(start, Qt::LeftButton);
